@@ -1,0 +1,155 @@
+#include "Unit1.h"
+
+#include <string>
+#include <vector>
+
+#include "dialogs.h"
+#include "series_file.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// Positions in the menu bar and in the File menu name the commands; the fields are not used.
+constexpr int kFileMenu = 0;
+constexpr int kDiagramMenu = 1;
+constexpr int kLoadSeries = 0;
+constexpr int kFreeAllSeries = 1;
+constexpr int kExit = 2;
+
+TMenuItem* NewMenuItem(TComponent* owner, TMenuItem* parent, const std::string& caption,
+                       const TNotifyEvent& onClick)
+{
+    auto* item = new TMenuItem(owner);
+    item->SetCaption(caption);
+    item->OnClick = onClick;
+    parent->Add(item);
+    return item;
+}
+
+void OfferLoadSeries(TForm1& form, bool offered)
+{
+    TMenuItem* file = form.MainMenu1->Items()->Items(kFileMenu);
+    file->Items(kLoadSeries)->SetEnabled(offered);
+    file->Items(kFreeAllSeries)->SetEnabled(!offered);
+}
+
+// Destroys the Diagram menu at top-level position 1, its file items first.
+void DestroyDiagramMenu(TForm1& form)
+{
+    TMenuItem* diagram = form.MainMenu1->Items()->Items(kDiagramMenu);
+    while (diagram->Count() > 0)
+        delete diagram->Items(0);
+    delete diagram;
+}
+
+void LoadSeries(TForm1& form)
+{
+    const std::vector<std::string> files = ListSeriesFiles();
+    if (files.empty()) {
+        ShowMessage("File not found");
+        return;
+    }
+    TBusyCursor busy;
+
+    // Load Series is only offered again with a Diagram menu on the bar when a load stopped
+    // part-way; that menu's items would no longer match the series, so it goes first.
+    if (form.MainMenu1->Items()->Count() > kDiagramMenu)
+        DestroyDiagramMenu(form);
+
+    auto* diagram = new TMenuItem(form.MainMenu1);
+    diagram->SetCaption("Diagram");
+    form.MainMenu1->Items()->Add(diagram);
+
+    form.Chart1->FreeAllSeries();
+    const TNotifyEvent click = [&form](TComponent* Sender) { form.MyMenuClick(Sender); };
+    for (const std::string& name : files) {
+        NewMenuItem(form.MainMenu1, diagram, name, click)->SetChecked(true);
+        (new TLineSeries(&form))->SetParentChart(form.Chart1);
+        TLineSeries* series = form.Chart1->Series(form.Chart1->SeriesCount() - 1);
+        ReadSeriesFile(name, [series](double x, double y) { series->AddXY(x, y, {}, clTeeColor); });
+    }
+    OfferLoadSeries(form, false);
+}
+
+void ShowOrHideSeries(TForm1& form, int j)
+{
+    TLineSeries* series = form.Chart1->Series(j);
+    series->SetActive(!series->Active());
+    TMenuItem* item = form.MainMenu1->Items()->Items(kDiagramMenu)->Items(j);
+    item->SetChecked(!item->Checked());
+}
+
+void FreeAllSeries(TForm1& form)
+{
+    form.Chart1->FreeAllSeries();
+    OfferLoadSeries(form, true);
+    DestroyDiagramMenu(form);
+}
+
+// The position of the first sub-item of menu whose caption is caption, or -1.
+int FindCaption(const TMenuItem& menu, const std::string& caption)
+{
+    for (int i = 0; i < menu.Count(); ++i)
+        if (menu.Items(i)->Caption() == caption)
+            return i;
+    return -1;
+}
+
+}  // namespace
+
+TForm1::TForm1(TComponent* Owner) : TForm(Owner)
+{
+    // The layout, designed at 120 pixels per inch with a text height of 16.
+    SetBounds(318, 158, 687, 399);
+    SetCaption("Form1");
+    SetColor(clBtnFace);
+    SetFont("MS Sans Serif", -13, clWindowText);
+
+    const TNotifyEvent click = [this](TComponent* Sender) { MyMenuClick(Sender); };
+    MainMenu1 = new TMainMenu(this);
+    File1 = NewMenuItem(this, MainMenu1->Items(), "File", nullptr);
+    LoadSeries1 = NewMenuItem(this, File1, "Load Series", click);
+    FreeAllSeries1 = NewMenuItem(this, File1, "Free All Series", click);
+    FreeAllSeries1->SetEnabled(false);
+    Exit1 = NewMenuItem(this, File1, "Exit", click);
+    SetMenu(MainMenu1);
+
+    Chart1 = new TChart(this);
+    Chart1->SetParent(this);
+    Chart1->SetBounds(16, 16, 641, 305);
+    Chart1->SetTitle("TChart");
+    Chart1->SetView3D(false);
+    Chart1->SetBackWallBrush(clWhite, bsClear);
+
+    Series1 = new TLineSeries(this);
+    Series1->SetSeriesColor(clRed);
+    Series1->SetParentChart(Chart1);
+
+    ScaleLayout(120, 16);
+}
+
+void TForm1::MyMenuClick(TComponent* Sender)
+{
+    // A copy: the command may destroy the item that was clicked.
+    const std::string caption = static_cast<TMenuItem*>(Sender)->Caption();
+
+    TMenuItem* bar = MainMenu1->Items();
+    switch (FindCaption(*bar->Items(kFileMenu), caption)) {
+    case kLoadSeries:
+        LoadSeries(*this);
+        return;
+    case kFreeAllSeries:
+        FreeAllSeries(*this);
+        return;
+    case kExit:
+        Close();
+        return;
+    case -1:
+        break;
+    default:
+        return;
+    }
+    if (const int j = FindCaption(*bar->Items(kDiagramMenu), caption); j >= 0)
+        ShowOrHideSeries(*this, j);
+}
