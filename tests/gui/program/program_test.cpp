@@ -1,0 +1,402 @@
+#include <QAction>
+#include <QImage>
+#include <QMenu>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Unit1.h"
+#include "chart_native.h"
+#include "modal_box.h"
+#include "native.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh, empty working directory for one test; the old one is restored afterwards.
+class WorkingDirectory {
+public:
+    WorkingDirectory()
+        : previous_(fs::current_path()),
+          path_(fs::temp_directory_path() /
+                ("seriesplot-gui-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++)))
+    {
+        fs::create_directories(path_);
+        fs::current_path(path_);
+    }
+    ~WorkingDirectory()
+    {
+        fs::current_path(previous_);
+        fs::remove_all(path_);
+    }
+
+    void write(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(path_ / name, std::ios::binary) << text;
+    }
+
+private:
+    static inline int counter_ = 0;
+    fs::path previous_;
+    fs::path path_;
+};
+
+// Two points rising from (0, y0) to (10, y1): enough to draw a line across the chart.
+std::string Points(int y0, int y1)
+{
+    return "0 " + std::to_string(y0) + "\n10 " + std::to_string(y1) + "\n";
+}
+
+std::string WithoutMarkers(std::string caption)
+{
+    std::erase(caption, '&');
+    return caption;
+}
+
+int CountPixels(const QImage& image, TColor colour)
+{
+    const QRgb wanted = qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == wanted;
+    return count;
+}
+
+class Program : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "gui_program";
+        static char* argv[] = {name, nullptr};
+        Application->Initialize(argc, argv);
+    }
+
+    void SetUp() override
+    {
+        form_ = std::make_unique<TForm1>(nullptr);
+        Form1 = form_.get();
+    }
+    void TearDown() override
+    {
+        form_.reset();
+        Form1 = nullptr;
+    }
+
+    TForm1& form() { return *form_; }
+    TMenuItem& bar() { return *form_->MainMenu1->Items(); }
+    TMenuItem& fileMenu() { return *bar().Items(0); }
+    TMenuItem& diagramMenu() { return *bar().Items(1); }
+    TChart& chart() { return *form_->Chart1; }
+
+    // Chooses an item as a user does: its drop-down is opened (which sets the markers), then
+    // the item is triggered; boxes it opens are answered and recorded.
+    void choose(TMenuItem& item)
+    {
+        QMenu* dropDown = NativeMenu(*item.Parent());
+        ASSERT_NE(dropDown, nullptr);
+        dropDown->popup(QPoint(0, 0));
+        QAction* action = NativeAction(item);
+        dropDown->hide();
+        action->trigger();
+    }
+    void loadSeries() { choose(*fileMenu().Items(0)); }
+    void freeAllSeries() { choose(*fileMenu().Items(1)); }
+    void toggle(int j) { choose(*diagramMenu().Items(j)); }
+
+    QImage grabChart() { return NativeWidget(chart())->grab().toImage(); }
+
+    bool loadOffered() { return fileMenu().Items(0)->Enabled() && !fileMenu().Items(1)->Enabled(); }
+
+    std::vector<std::string> diagramCaptions()
+    {
+        std::vector<std::string> captions;
+        for (int i = 0; i < diagramMenu().Count(); ++i)
+            captions.push_back(WithoutMarkers(diagramMenu().Items(i)->Caption()));
+        return captions;
+    }
+
+    ModalBoxWatcher boxes_;
+
+private:
+    std::unique_ptr<TForm1> form_;
+};
+
+TEST_F(Program, StartsWithAnEmptyRedSeriesAndOnlyLoadOffered)
+{
+    ASSERT_EQ(chart().SeriesCount(), 1);
+    EXPECT_EQ(chart().Series(0), form().Series1);
+    EXPECT_EQ(form().Series1->Count(), 0);
+    EXPECT_EQ(form().Series1->SeriesColor(), clRed);
+    EXPECT_EQ(bar().Count(), 1);
+    EXPECT_EQ(bar().Items(0)->Caption(), "&File");
+    EXPECT_TRUE(loadOffered());
+    EXPECT_TRUE(fileMenu().Items(2)->Enabled());
+}
+
+TEST_F(Program, FileNotFoundLeavesMenuAndChartUnchanged)
+{
+    WorkingDirectory dir;
+    dir.write("t1.dat", Points(1, 2));
+    dir.write("s1.txt", Points(1, 2));
+    loadSeries();
+
+    ASSERT_EQ(boxes_.boxes().size(), 1u);
+    EXPECT_EQ(boxes_.boxes()[0].title, QString::fromStdString(Application->Title()));
+    EXPECT_EQ(boxes_.boxes()[0].text, "File not found");
+    EXPECT_EQ(boxes_.boxes()[0].icon, QMessageBox::NoIcon);
+    ASSERT_EQ(chart().SeriesCount(), 1);
+    EXPECT_EQ(chart().Series(0), form().Series1);
+    EXPECT_EQ(bar().Count(), 1);
+    EXPECT_TRUE(loadOffered());
+}
+
+TEST_F(Program, LoadsThreeFilesAsRedGreenAndYellowLinesInListingOrder)
+{
+    WorkingDirectory dir;
+    dir.write("s3.dat", Points(3, 30));
+    dir.write("S2.DAT", Points(2, 20));
+    dir.write("s1.dat", Points(1, 10));
+    loadSeries();
+
+    EXPECT_TRUE(boxes_.boxes().empty());
+    ASSERT_EQ(chart().SeriesCount(), 3);
+    const TColor expected[] = {clRed, clGreen, clYellow};
+    const QImage image = grabChart();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(chart().Series(i)->SeriesColor(), expected[i]);
+        EXPECT_TRUE(chart().Series(i)->Active());
+        EXPECT_EQ(chart().Series(i)->Count(), 2);
+        EXPECT_GT(CountPixels(image, expected[i]), 50) << "series " << i;
+    }
+    EXPECT_EQ(chart().Series(1)->YValue(1), 20.0);
+
+    ASSERT_EQ(bar().Count(), 2);
+    EXPECT_EQ(WithoutMarkers(diagramMenu().Caption()), "Diagram");
+    EXPECT_EQ(diagramCaptions(), (std::vector<std::string>{"s1.dat", "S2.DAT", "s3.dat"}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(diagramMenu().Items(i)->Checked());
+    EXPECT_FALSE(fileMenu().Items(0)->Enabled());
+    EXPECT_TRUE(fileMenu().Items(1)->Enabled());
+}
+
+TEST_F(Program, ClickingAFileItemTwiceHidesAndShowsItsLine)
+{
+    WorkingDirectory dir;
+    dir.write("s1.dat", Points(1, 10));
+    dir.write("s2.dat", Points(2, 20));
+    loadSeries();
+
+    toggle(1);
+    EXPECT_FALSE(chart().Series(1)->Active());
+    EXPECT_FALSE(diagramMenu().Items(1)->Checked());
+    EXPECT_TRUE(chart().Series(0)->Active());
+    EXPECT_TRUE(diagramMenu().Items(0)->Checked());
+    EXPECT_EQ(CountPixels(grabChart(), clGreen), 0);
+
+    toggle(1);
+    EXPECT_TRUE(chart().Series(1)->Active());
+    EXPECT_TRUE(diagramMenu().Items(1)->Checked());
+    EXPECT_GT(CountPixels(grabChart(), clGreen), 50);
+}
+
+TEST_F(Program, FreeAllSeriesAfterHidingSomeEmptiesChartAndMenu)
+{
+    WorkingDirectory dir;
+    dir.write("s1.dat", Points(1, 10));
+    dir.write("s2.dat", Points(2, 20));
+    loadSeries();
+    toggle(0);
+    freeAllSeries();
+
+    EXPECT_EQ(chart().SeriesCount(), 0);
+    EXPECT_EQ(bar().Count(), 1);
+    EXPECT_TRUE(loadOffered());
+    EXPECT_EQ(CountPixels(grabChart(), clGreen), 0);
+
+    loadSeries();
+    ASSERT_EQ(chart().SeriesCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(chart().Series(i)->Active());
+        EXPECT_TRUE(diagramMenu().Items(i)->Checked());
+    }
+    EXPECT_EQ(chart().Series(0)->SeriesColor(), clRed);
+}
+
+TEST_F(Program, AnEmptyFileGivesAnEmptySeriesAndTheNextFilesAreRead)
+{
+    WorkingDirectory dir;
+    dir.write("s1.dat", "");
+    dir.write("s2.dat", Points(2, 20));
+    loadSeries();
+
+    EXPECT_TRUE(boxes_.boxes().empty());
+    ASSERT_EQ(chart().SeriesCount(), 2);
+    EXPECT_EQ(chart().Series(0)->Count(), 0);
+    EXPECT_EQ(chart().Series(1)->Count(), 2);
+    EXPECT_EQ(diagramMenu().Count(), 2);
+    EXPECT_FALSE(fileMenu().Items(0)->Enabled());
+}
+
+TEST_F(Program, ABadLineStopsTheLoadKeepingWhatWasRead)
+{
+    WorkingDirectory dir;
+    dir.write("s1.dat", Points(1, 10));
+    dir.write("s2.dat", "1 2\n3 4\n5 x7\n6 8\n");
+    dir.write("s3.dat", Points(3, 30));
+    loadSeries();
+
+    ASSERT_EQ(boxes_.boxes().size(), 1u);
+    EXPECT_EQ(boxes_.boxes()[0].title, QString::fromStdString(Application->Title()));
+    EXPECT_EQ(boxes_.boxes()[0].text, "'x7' is not a valid floating point value.");
+    EXPECT_EQ(boxes_.boxes()[0].icon, QMessageBox::Critical);
+
+    ASSERT_EQ(chart().SeriesCount(), 2);
+    EXPECT_EQ(chart().Series(0)->Count(), 2);
+    ASSERT_EQ(chart().Series(1)->Count(), 2);
+    EXPECT_EQ(chart().Series(1)->XValue(1), 3.0);
+    EXPECT_EQ(diagramCaptions(), (std::vector<std::string>{"s1.dat", "s2.dat"}));
+    EXPECT_TRUE(loadOffered());
+}
+
+TEST_F(Program, ADirectoryNamedLikeASeriesFileFailsToOpen)
+{
+    WorkingDirectory dir;
+    dir.write("s1.dat", Points(1, 10));
+    fs::create_directory("s2.dat");
+    loadSeries();
+
+    ASSERT_EQ(boxes_.boxes().size(), 1u);
+    EXPECT_EQ(boxes_.boxes()[0].text, "Cannot open file s2.dat.");
+    ASSERT_EQ(chart().SeriesCount(), 2);
+    EXPECT_EQ(chart().Series(1)->Count(), 0);
+    EXPECT_EQ(diagramMenu().Count(), 2);
+    EXPECT_TRUE(loadOffered());
+}
+
+// After a load that stopped part-way, loading again used to append a second Diagram menu while
+// the first stayed at position 1, so file items toggled the wrong series or raised list errors.
+TEST_F(Program, ReloadAfterAPartialLoadKeepsOneDiagramMenuInStepWithTheSeries)
+{
+    WorkingDirectory dir;
+    dir.write("s1.dat", Points(1, 10));
+    dir.write("s2.dat", "oops\n");
+    dir.write("s3.dat", Points(3, 30));
+    loadSeries();
+    ASSERT_EQ(boxes_.boxes().size(), 1u);
+    ASSERT_EQ(bar().Count(), 2);
+
+    loadSeries();
+    EXPECT_EQ(boxes_.boxes().size(), 2u);
+    EXPECT_EQ(bar().Count(), 2);
+    EXPECT_EQ(diagramCaptions(), (std::vector<std::string>{"s1.dat", "s2.dat"}));
+
+    dir.write("s2.dat", Points(2, 20));
+    loadSeries();
+    EXPECT_EQ(boxes_.boxes().size(), 2u);
+    ASSERT_EQ(bar().Count(), 2);
+    EXPECT_EQ(diagramCaptions(), (std::vector<std::string>{"s1.dat", "s2.dat", "s3.dat"}));
+    ASSERT_EQ(chart().SeriesCount(), 3);
+
+    toggle(2);
+    EXPECT_FALSE(chart().Series(2)->Active());
+    EXPECT_FALSE(diagramMenu().Items(2)->Checked());
+    EXPECT_TRUE(chart().Series(1)->Active());
+
+    freeAllSeries();
+    EXPECT_EQ(boxes_.boxes().size(), 2u);
+    EXPECT_EQ(bar().Count(), 1);
+    EXPECT_EQ(chart().SeriesCount(), 0);
+    EXPECT_TRUE(loadOffered());
+}
+
+TEST_F(Program, FileNotFoundAfterAPartialLoadChangesNothing)
+{
+    WorkingDirectory dir;
+    dir.write("s1.dat", "1\n");
+    loadSeries();
+    ASSERT_EQ(boxes_.boxes().size(), 1u);
+    fs::remove("s1.dat");
+
+    loadSeries();
+    ASSERT_EQ(boxes_.boxes().size(), 2u);
+    EXPECT_EQ(boxes_.boxes()[1].text, "File not found");
+    EXPECT_EQ(bar().Count(), 2);
+    EXPECT_EQ(chart().SeriesCount(), 1);
+}
+
+TEST_F(Program, FilesFromTheSeventeenthOnAreDrawnInRed)
+{
+    WorkingDirectory dir;
+    for (int i = 0; i < 18; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "s%02d.dat", i);
+        dir.write(name, Points(i, i));
+    }
+    loadSeries();
+
+    const TColor palette[] = {clRed,  clGreen, clYellow, clBlue, clWhite,  clGray,
+                              clFuchsia, clTeal, clNavy, clMaroon, clLime, clOlive,
+                              clPurple, clSilver, clAqua, clBlack, clRed, clRed};
+    ASSERT_EQ(chart().SeriesCount(), 18);
+    for (int i = 0; i < 18; ++i)
+        EXPECT_EQ(chart().Series(i)->SeriesColor(), palette[i]) << "series " << i;
+    EXPECT_EQ(diagramMenu().Count(), 18);
+}
+
+TEST_F(Program, PointsAreJoinedInAscendingXWithEqualXInFileOrder)
+{
+    WorkingDirectory dir;
+    dir.write("s1.dat", "5 1\n1 2\n5 3\n3 4\n1 5\n");
+    loadSeries();
+
+    const std::vector<std::pair<double, double>> expected = {{1, 2}, {1, 5}, {3, 4}, {5, 1}, {5, 3}};
+    TLineSeries& series = *chart().Series(0);
+    ASSERT_EQ(series.Count(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(series.XValue(i), expected[i].first);
+        EXPECT_EQ(series.YValue(i), expected[i].second);
+    }
+}
+
+TEST_F(Program, ExitClosesTheWindowAndRunsNothingElse)
+{
+    WorkingDirectory dir;
+    dir.write("s1.dat", Points(1, 10));
+    NativeWindow(form())->show();
+    choose(*fileMenu().Items(2));
+    EXPECT_FALSE(NativeWindow(form())->isVisible());
+    EXPECT_EQ(chart().SeriesCount(), 1);
+    EXPECT_TRUE(boxes_.boxes().empty());
+}
+
+TEST_F(Program, TheHandlerKnowsCommandsByCaptionAlone)
+{
+    WorkingDirectory dir;
+    dir.write("s1.dat", Points(1, 10));
+    loadSeries();
+    NativeWindow(form())->show();
+
+    TMenuItem stranger(nullptr);
+    stranger.SetCaption("s1.dat ");
+    form().MyMenuClick(&stranger);
+    EXPECT_TRUE(chart().Series(0)->Active());
+    EXPECT_TRUE(NativeWindow(form())->isVisible());
+
+    stranger.SetCaption(diagramMenu().Items(0)->Caption());
+    form().MyMenuClick(&stranger);
+    EXPECT_FALSE(chart().Series(0)->Active());
+
+    stranger.SetCaption(fileMenu().Items(2)->Caption());
+    form().MyMenuClick(&stranger);
+    EXPECT_FALSE(NativeWindow(form())->isVisible());
+}
+
+}  // namespace
