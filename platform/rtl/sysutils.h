@@ -49,6 +49,8 @@ extern TFormatSettings FormatSettings;
 // Reads FormatSettings again from the process locale (after setlocale(LC_ALL, "")).
 void GetFormatSettings();
 
-// Converts a number text under the program's grammar with FormatSettings.DecimalSeparator.
-// Throws EConvertError for text that is not a number, EOverflow beyond the largest double.
+// Converts a number text under the program's grammar with FormatSettings.DecimalSeparator,
+// correctly rounded. Throws EConvertError for text that is not a number or whose magnitude is
+// beyond the 80-bit extended range, EOverflow beyond the largest double; a magnitude below the
+// smallest double becomes a denormal or zero.
 double StrToFloat(std::string_view text);
