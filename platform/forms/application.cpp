@@ -1,0 +1,92 @@
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <clocale>
+#include <new>
+
+#include "application_title.h"
+#include "error_box.h"
+#include "form_native.h"
+#include "forms.h"
+#include "native_access.h"
+#include "program_icon.h"
+#include "sysutils.h"
+
+namespace {
+
+TApplication theApplication(nullptr);
+
+// The user's regional settings are read again whenever the desktop announces a change.
+class LocaleWatcher : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::LocaleChange)
+            GetFormatSettings();
+        return false;
+    }
+};
+
+}  // namespace
+
+TApplication* Application = &theApplication;
+
+struct TApplication::Native {
+    // Only when no Qt application existed before Initialize.
+    std::unique_ptr<QApplication> ownApplication;
+    QPointer<LocaleWatcher> localeWatcher;
+};
+
+TApplication::TApplication(TComponent* owner)
+    : TComponent(owner), native_(std::make_unique<Native>())
+{
+}
+
+TApplication::~TApplication() = default;
+
+void TApplication::Initialize(int& argc, char** argv)
+{
+    if (QCoreApplication::instance() == nullptr)
+        native_->ownApplication = std::make_unique<QApplication>(argc, argv);
+    title_ = ApplicationTitle(argc > 0 && argv[0] != nullptr ? argv[0] : "");
+    QApplication::setWindowIcon(ProgramIcon());
+
+    std::setlocale(LC_ALL, "");
+    GetFormatSettings();
+    if (native_->localeWatcher == nullptr) {
+        native_->localeWatcher = new LocaleWatcher(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(native_->localeWatcher);
+    }
+}
+
+void TApplication::Run()
+{
+    if (mainForm_ != nullptr) {
+        QApplication::setQuitOnLastWindowClosed(false);
+        NativeAccess::Of(*mainForm_).window->closed = [] { QCoreApplication::exit(0); };
+        mainForm_->Show();
+        QApplication::exec();
+    }
+    DestroyComponents();
+    mainForm_ = nullptr;
+    native_->ownApplication.reset();
+}
+
+void TApplication::HandleEvent(const std::function<void()>& code) noexcept
+{
+    try {
+        code();
+    } catch (const std::bad_alloc&) {
+        ShowErrorBox("Out of memory");
+    } catch (const std::exception& error) {
+        ShowErrorBox(error.what());
+    }
+}
+
+void TApplication::ShowException(const std::exception& error)
+{
+    ShowErrorBox(error.what());
+}

@@ -1,0 +1,22 @@
+#include "error_box.h"
+
+#include <QMessageBox>
+
+#include "dialog_parent.h"
+#include "forms.h"
+#include "native_text.h"
+
+std::string ErrorBoxText(const std::string& message)
+{
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        return message + ".";
+    return message;
+}
+
+void ShowErrorBox(const std::string& message)
+{
+    QMessageBox box(QMessageBox::Critical, NativeText(Application->Title()),
+                    NativeText(ErrorBoxText(message)), QMessageBox::Ok, DialogParent());
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+
+// The window of a form. Closing it, by the program or through the window system, asks nothing.
+class FormWindow : public QMainWindow {
+public:
+    // Run once the window has closed (the main form's ends the program).
+    std::function<void()> closed;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};

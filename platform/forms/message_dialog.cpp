@@ -1,0 +1,73 @@
+#include <QLabel>
+#include <QLayout>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTextLayout>
+
+#include "dialog_parent.h"
+#include "dialogs.h"
+#include "forms.h"
+#include "native_text.h"
+
+namespace {
+
+// text with a line break wherever it runs wider than width pixels in font.
+QString Wrapped(const QString& text, const QFont& font, int width)
+{
+    QStringList lines;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        if (paragraph.isEmpty())
+            lines << QString();
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Qt sizes a message box by limits of its own and places it over its parent; this one breaks
+// its text at half the screen's width and sits in the middle of the screen.
+class MessageDialog : public QMessageBox {
+public:
+    MessageDialog(const QString& title, const QString& text, QWidget* parent)
+        : QMessageBox(QMessageBox::NoIcon, title, QString(), QMessageBox::Ok, parent)
+    {
+        setTextFormat(Qt::PlainText);
+        setDefaultButton(QMessageBox::Ok);
+        setEscapeButton(QMessageBox::Ok);
+        label_ = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        setText(Wrapped(text, label_->font(), screen()->geometry().width() / 2));
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        // The lines are broken already; Qt's own wrapping would break them again narrower.
+        if (label_->wordWrap()) {
+            label_->setWordWrap(false);
+            layout()->activate();
+            const QSize needed = layout()->totalMinimumSize();
+            setFixedSize(qMax(width(), needed.width()), needed.height());
+        }
+        move(screen()->geometry().center() - rect().center());
+    }
+
+private:
+    QLabel* label_;
+};
+
+}  // namespace
+
+void ShowMessage(const std::string& text)
+{
+    MessageDialog box(NativeText(Application->Title()), NativeText(text), DialogParent());
+    box.exec();
+}

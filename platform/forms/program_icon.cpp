@@ -1,0 +1,6 @@
+#include "program_icon.h"
+
+QIcon ProgramIcon()
+{
+    return QIcon(QStringLiteral(":/icons/seriesplot.png"));
+}
