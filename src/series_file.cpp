@@ -2,10 +2,35 @@
 
 #include "find_files.h"
 #include "line_reader.h"
+#include "number_text.h"
+#include "number_value.h"
 #include "read_only_file.h"
 #include "sysutils.h"
 
 #include <string_view>
+
+namespace {
+
+// Converts the X text, everything before the line's first space, and sets yStart to where the
+// Y text begins. The number is read straight from the line start: when it ends at a space, that is
+// the first space and the X text is exactly that number. Any other line goes the general way.
+double ConvertX(std::string_view line, char separator, std::size_t& yStart)
+{
+    const char* const begin = line.data();
+    const char* const end = begin + line.size();
+    NumberText number;
+    const char* const stop = ScanNumber(begin, end, separator, number);
+    if (stop != nullptr && stop != end && *stop == ' ') {
+        yStart = static_cast<std::size_t>(stop - begin) + 1;
+        return NumberValue({begin, yStart - 1}, number, separator);
+    }
+    // No space at all leaves the X text empty, so the line fails on X.
+    const std::size_t space = line.find(' ');
+    yStart = space == std::string_view::npos ? line.size() : space + 1;
+    return StrToFloat(space == std::string_view::npos ? std::string_view{} : line.substr(0, space));
+}
+
+}
 
 std::vector<std::string> ListSeriesFiles()
 {
@@ -19,15 +44,12 @@ void ReadSeriesFile(const std::string& name,
     LineReader lines([&file](char* buffer, std::size_t capacity) {
         return file.Read(buffer, capacity);
     });
+    const char separator = FormatSettings.DecimalSeparator;
     std::string_view line;
     while (lines.Next(line)) {
-        // No space at all leaves the X text empty, so the line fails on X.
-        const std::size_t space = line.find(' ');
-        const std::string_view xText = space == std::string_view::npos ? std::string_view{}
-                                                                       : line.substr(0, space);
-        const std::string_view yText = line.substr(space == std::string_view::npos ? 0 : space + 1);
-        const double x = StrToFloat(xText);
-        const double y = StrToFloat(yText);
+        std::size_t yStart = 0;
+        const double x = ConvertX(line, separator, yStart);
+        const double y = StrToFloat(line.substr(yStart));
         addPoint(x, y);
     }
 }

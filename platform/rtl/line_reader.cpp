@@ -8,59 +8,21 @@ LineReader::LineReader(ReadFunction read, std::size_t chunkSize)
 {
 }
 
-bool LineReader::Next(std::string_view& line)
+// The buffer holds no whole line: reads more, or hands over the last line without a break.
+bool LineReader::NextAfterRefill(std::string_view& line)
 {
     for (;;) {
-        if (TakeLine(line))
-            return true;
         if (endOfText_) {
             if (begin_ == end_)
                 return false;
-            TakeRest(line);
+            line = {buffer_.get() + begin_, end_ - begin_};
+            begin_ = end_;
             return true;
         }
         Refill();
+        if (TakeLine(line))
+            return true;
     }
-}
-
-bool LineReader::TakeLine(std::string_view& line)
-{
-    char* const data = buffer_.get();
-    if (pendingCarriageReturn_) {
-        if (begin_ == end_)
-            return false;
-        if (data[begin_] == '\n')
-            ++begin_;
-        pendingCarriageReturn_ = false;
-    }
-
-    // The LF position is remembered across calls so that text without LF is searched only once.
-    if (lineFeed_ == kNone || lineFeed_ < begin_) {
-        const std::size_t from = searchedTo_ > begin_ ? searchedTo_ : begin_;
-        const void* found = std::memchr(data + from, '\n', end_ - from);
-        lineFeed_ = found ? static_cast<const char*>(found) - data : kNone;
-        searchedTo_ = found ? lineFeed_ : end_;
-    }
-
-    const std::size_t stop = lineFeed_ == kNone ? end_ : lineFeed_;
-    if (const void* found = std::memchr(data + begin_, '\r', stop - begin_)) {
-        const std::size_t carriageReturn = static_cast<const char*>(found) - data;
-        line = {data + begin_, carriageReturn - begin_};
-        begin_ = carriageReturn + 1;
-        pendingCarriageReturn_ = true;
-        return true;
-    }
-    if (lineFeed_ == kNone)
-        return false;
-    line = {data + begin_, lineFeed_ - begin_};
-    begin_ = lineFeed_ + 1;
-    return true;
-}
-
-void LineReader::TakeRest(std::string_view& line)
-{
-    line = {buffer_.get() + begin_, end_ - begin_};
-    begin_ = end_;
 }
 
 void LineReader::Refill()
@@ -80,7 +42,7 @@ void LineReader::Refill()
         return;
     }
     if (const void* nul = std::memchr(fresh, '\0', count)) {
-        end_ += static_cast<const char*>(nul) - fresh;
+        end_ += static_cast<std::size_t>(static_cast<const char*>(nul) - fresh);
         endOfText_ = true;
         return;
     }
@@ -93,9 +55,14 @@ void LineReader::Compact()
     if (begin_ == 0)
         return;
     std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+    Shift(lineFeed_, begin_);
+    Shift(carriageReturn_, begin_);
     end_ -= begin_;
-    searchedTo_ = searchedTo_ > begin_ ? searchedTo_ - begin_ : 0;
-    if (lineFeed_ != kNone)
-        lineFeed_ = lineFeed_ >= begin_ ? lineFeed_ - begin_ : kNone;
     begin_ = 0;
+}
+
+void LineReader::Shift(Search& search, std::size_t offset)
+{
+    search.searchedTo = search.searchedTo > offset ? search.searchedTo - offset : 0;
+    search.found = search.found != kNone && search.found >= offset ? search.found - offset : kNone;
 }

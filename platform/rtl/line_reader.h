@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -19,15 +21,24 @@ public:
 
     // Sets line to the next line and returns true, or returns false after the last one. The line
     // stays valid until the next call.
-    bool Next(std::string_view& line);
+    bool Next(std::string_view& line) { return TakeLine(line) || NextAfterRefill(line); }
 
 private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
+    // Where a line-ending byte was last found; remembered so that each byte is searched once.
+    struct Search {
+        std::size_t found = kNone; // at or after begin_, else stale
+        std::size_t searchedTo = 0; // no such byte in [begin_, searchedTo) when found is kNone
+    };
+
+    // Defined here so that the per-line path inlines into the caller's loop.
     bool TakeLine(std::string_view& line);
-    void TakeRest(std::string_view& line);
+    std::size_t Find(char byte, Search& search);
+    bool NextAfterRefill(std::string_view& line);
     void Refill();
     void Compact();
+    void Shift(Search& search, std::size_t offset);
 
     ReadFunction read_;
     std::size_t capacity_;
@@ -35,10 +46,41 @@ private:
     // Offsets into buffer_: the unread text is [begin_, end_).
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
-    // The next LF at or after begin_, or kNone when there is none before searchedTo_.
-    std::size_t lineFeed_ = kNone;
-    std::size_t searchedTo_ = 0;
+    Search lineFeed_;
+    Search carriageReturn_;
     // The last line ended with a CR at the end of the buffer; an LF that follows belongs to it.
     bool pendingCarriageReturn_ = false;
     bool endOfText_ = false;
 };
+
+inline bool LineReader::TakeLine(std::string_view& line)
+{
+    char* const data = buffer_.get();
+    if (pendingCarriageReturn_) {
+        if (begin_ == end_)
+            return false;
+        if (data[begin_] == '\n')
+            ++begin_;
+        pendingCarriageReturn_ = false;
+    }
+    const std::size_t stop = std::min(Find('\n', lineFeed_), Find('\r', carriageReturn_));
+    if (stop == kNone)
+        return false;
+    line = {data + begin_, stop - begin_};
+    begin_ = stop + 1;
+    pendingCarriageReturn_ = data[stop] == '\r';
+    return true;
+}
+
+// The position of the next such byte at or after begin_, kNone when there is none before end_.
+inline std::size_t LineReader::Find(char byte, Search& search)
+{
+    if (search.found != kNone && search.found >= begin_)
+        return search.found;
+    const std::size_t from = std::max(search.searchedTo, begin_);
+    const char* const data = buffer_.get();
+    const void* found = from < end_ ? std::memchr(data + from, byte, end_ - from) : nullptr;
+    search.found = found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : kNone;
+    search.searchedTo = found ? search.found : end_;
+    return search.found;
+}

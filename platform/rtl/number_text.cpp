@@ -1,0 +1,72 @@
+#include "number_text.h"
+
+namespace {
+
+constexpr int kExponentCap = 500;
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Reads the digits at p into value (wrapping when there are too many); returns the end.
+const char* ReadDigits(const char* p, const char* end, std::uint64_t& value)
+{
+    std::uint64_t digits = value;
+    for (; p != end; ++p) {
+        const auto digit = static_cast<unsigned char>(*p - '0');
+        if (digit > 9)
+            break;
+        digits = digits * 10 + digit;
+    }
+    value = digits;
+    return p;
+}
+
+}
+
+const char* ScanNumber(const char* p, const char* end, char separator, NumberText& number)
+{
+    if (p != end && (*p == '+' || *p == '-'))
+        number.negative = *p++ == '-';
+
+    const char* const mantissa = p;
+    p = ReadDigits(p, end, number.digits);
+    number.integerDigits = static_cast<std::size_t>(p - mantissa);
+    if (p != end && *p == separator) {
+        const char* const fraction = ++p;
+        p = ReadDigits(p, end, number.digits);
+        number.fractionDigits = static_cast<std::size_t>(p - fraction);
+    }
+    if (p == mantissa)
+        return nullptr;
+    number.mantissa = {mantissa, static_cast<std::size_t>(p - mantissa)};
+
+    if (p != end && (*p == 'E' || *p == 'e')) {
+        ++p;
+        bool negativeExponent = false;
+        if (p != end && (*p == '+' || *p == '-'))
+            negativeExponent = *p++ == '-';
+        // A digit after the cap is reached is left over, so the text fails.
+        int exponent = 0;
+        while (p != end && IsDigit(*p) && exponent < kExponentCap)
+            exponent = exponent * 10 + (*p++ - '0');
+        number.exponent = negativeExponent ? -exponent : exponent;
+    }
+    number.withExponent = {mantissa, static_cast<std::size_t>(p - mantissa)};
+    return p;
+}
+
+bool ScanNumberText(std::string_view text, char separator, NumberText& number)
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end && *p == ' ')
+        ++p;
+    p = ScanNumber(p, end, separator, number);
+    if (p == nullptr)
+        return false;
+    while (p != end && *p == ' ')
+        ++p;
+    return p == end;
+}
