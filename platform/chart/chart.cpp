@@ -1,0 +1,174 @@
+#include "chart.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "chart_view.h"
+#include "palette.h"
+#include "sysutils.h"
+
+namespace {
+
+// A span of one value gets room around it so that it can be drawn in the middle of its axis.
+TAxisRange Widened(TAxisRange r)
+{
+    if (r.Maximum > r.Minimum)
+        return r;
+    const double half = r.Minimum == 0 ? 1 : std::fabs(r.Minimum) * 0.1;
+    return {r.Minimum - half, r.Maximum + half};
+}
+
+void Include(std::optional<TAxisRange>& total, const TAxisRange& part)
+{
+    if (!total)
+        total = part;
+    total->Minimum = std::min(total->Minimum, part.Minimum);
+    total->Maximum = std::max(total->Maximum, part.Maximum);
+}
+
+}  // namespace
+
+TChart::TChart(TComponent* owner) : TComponent(owner) {}
+
+TChart::~TChart()
+{
+    for (TLineSeries* series : series_)
+        series->chart_ = nullptr;
+}
+
+void TChart::SetBounds(int left, int top, int width, int height)
+{
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    if (view_)
+        view_->setBounds(left, top, width, height);
+}
+
+TLineSeries* TChart::Series(int index) const
+{
+    if (index < 0 || index >= SeriesCount())
+        throw EListError(index);
+    return series_[static_cast<std::size_t>(index)];
+}
+
+void TChart::FreeAllSeries()
+{
+    while (!series_.empty())
+        delete series_.front();
+}
+
+void TChart::SetTitle(std::string title)
+{
+    title_ = std::move(title);
+    requestRepaint();
+}
+
+void TChart::SetView3D(bool view3D)
+{
+    view3D_ = view3D;
+    requestRepaint();
+}
+
+void TChart::SetBackWallBrush(TColor color, TBrushStyle style)
+{
+    backWallColor_ = color;
+    backWallStyle_ = style;
+    requestRepaint();
+}
+
+std::vector<TLegendEntry> TChart::LegendEntries() const
+{
+    std::vector<TLegendEntry> entries;
+    int shown = 0;
+    for (const TLineSeries* series : series_) {
+        if (!series->Active())
+            continue;
+        if (series->ShowInLegend()) {
+            std::string text = series->Title().empty() ? "Series " + std::to_string(shown) : series->Title();
+            entries.push_back({std::move(text), series->SeriesColor(), series});
+        }
+        ++shown;
+    }
+    return entries;
+}
+
+std::optional<TChartRanges> TChart::AutomaticRanges() const
+{
+    std::optional<TAxisRange> x;
+    std::optional<TAxisRange> y;
+    for (const TLineSeries* series : series_) {
+        if (!series->Active() || series->Count() == 0)
+            continue;
+        const SeriesPoints& points = series->Points();
+        Include(x, {points.x()[0], points.x()[points.size() - 1]});
+        Include(y, *points.yExtremes(0, points.size()));
+    }
+    if (!x)
+        return std::nullopt;
+    return TChartRanges{Widened(*x), Widened(*y)};
+}
+
+void TChart::ZoomTo(const TChartRanges& ranges)
+{
+    zoom_.zoomTo(ranges);
+    requestRepaint();
+}
+
+void TChart::UndoZoom()
+{
+    zoom_.reset();
+    requestRepaint();
+}
+
+void TChart::ScrollBy(double dx, double dy)
+{
+    if (const auto shown = VisibleRanges()) {
+        zoom_.scroll(*shown, dx, dy);
+        requestRepaint();
+    }
+}
+
+void TChart::ZoomAbout(double factor, double x, double y)
+{
+    if (const auto shown = VisibleRanges()) {
+        zoom_.scaleAbout(*shown, factor, x, y);
+        requestRepaint();
+    }
+}
+
+void TChart::attach(TLineSeries& series)
+{
+    if (series.SeriesColor() == clTeeColor) {
+        std::vector<TColor> taken;
+        for (const TLineSeries* other : series_)
+            taken.push_back(other->SeriesColor());
+        series.color_ = FirstFreePaletteColor(taken);
+    }
+    series_.push_back(&series);
+    series.chart_ = this;
+    series.changed();
+}
+
+void TChart::detach(TLineSeries& series)
+{
+    std::erase(series_, &series);
+    series.chart_ = nullptr;
+    // A chart emptied of its series starts the next ones at their automatic ranges.
+    if (series_.empty())
+        zoom_.reset();
+    requestRepaint();
+}
+
+void TChart::requestRepaint()
+{
+    if (view_)
+        view_->requestRepaint();
+}
+
+void TChart::markDrawn()
+{
+    for (TLineSeries* series : series_)
+        series->repaintAsked_ = false;
+}

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "brush_style.h"
+#include "chart_ranges.h"
+#include "classes.h"
+#include "graphics.h"
+#include "series_points.h"
+#include "zoom_pan.h"
+
+class ChartView;
+class ChartViewAccess;
+class TChart;
+class TForm;
+
+// A series drawn as a line joining its points in ascending X, 1 pixel wide and solid, in the
+// series' colour; marks and point markers are not drawn.
+class TLineSeries : public TComponent {
+public:
+    explicit TLineSeries(TComponent* owner);
+    // Takes the series off its chart first.
+    ~TLineSeries() override;
+
+    TChart* ParentChart() const noexcept { return chart_; }
+    // Appends the series to the end of chart's list (nullptr takes it off its chart). A series
+    // whose colour is automatic takes the first palette colour no series on that chart has.
+    void SetParentChart(TChart* chart);
+
+    // An inactive series is not drawn, not in the legend and not in the automatic axis ranges.
+    bool Active() const noexcept { return active_; }
+    void SetActive(bool active);
+    TColor SeriesColor() const noexcept { return color_; }
+    void SetSeriesColor(TColor color);
+    // The legend's text for the series; empty gives the chart's generic name.
+    const std::string& Title() const noexcept { return title_; }
+    void SetTitle(std::string title);
+    bool ShowInLegend() const noexcept { return showInLegend_; }
+    void SetShowInLegend(bool show);
+
+    // Adds a point after every point whose X is not greater. Returns its position when it came
+    // in ascending order (the last position); a point out of order is put in place together with
+    // the others before the series is next read or drawn, and -1 is returned for it.
+    int AddXY(double x, double y, std::string_view label = {}, TColor color = clTeeColor);
+    int Count() const noexcept { return static_cast<int>(points_.size()); }
+    // The point at a position in ascending X; EListError outside 0..Count()-1.
+    double XValue(int index) const;
+    double YValue(int index) const;
+    std::string_view Label(int index) const;
+    // A point's own colour; clTeeColor when it is drawn in the series' colour.
+    TColor ValueColor(int index) const;
+
+    // The points, in order, for drawing.
+    const SeriesPoints& Points() const;
+    // Gives back the memory the points' storage grew into but does not use.
+    void TrimPoints() { points_.trim(); }
+
+private:
+    friend class TChart;
+    void checkIndex(int index) const;
+    void changed();
+
+    TChart* chart_ = nullptr;
+    bool active_ = true;
+    TColor color_ = clTeeColor;
+    std::string title_;
+    bool showInLegend_ = true;
+    bool repaintAsked_ = false;
+    mutable SeriesPoints points_;
+};
+
+// One line of the legend.
+struct TLegendEntry {
+    std::string Text;
+    TColor Color = clTeeColor;
+    const TLineSeries* Series = nullptr;
+};
+
+// A two-dimensional chart holding a list of series. Changes only ask for a repaint; the chart is
+// drawn after the command that changed it has returned.
+class TChart : public TComponent {
+public:
+    explicit TChart(TComponent* owner);
+    // Takes every series off the chart; the series themselves belong to their owners.
+    ~TChart() override;
+
+    // Places the chart on a form: its widget goes into the form's client area.
+    void SetParent(TForm* form);
+    // Layout coordinates on the form, in pixels.
+    void SetBounds(int left, int top, int width, int height);
+    int Left() const noexcept { return left_; }
+    int Top() const noexcept { return top_; }
+    int Width() const noexcept { return width_; }
+    int Height() const noexcept { return height_; }
+
+    int SeriesCount() const noexcept { return static_cast<int>(series_.size()); }
+    // EListError "List index out of bounds (index)" outside 0..SeriesCount()-1.
+    TLineSeries* Series(int index) const;
+    // Takes the series at position 0 off and destroys it, until there is none.
+    void FreeAllSeries();
+
+    const std::string& Title() const noexcept { return title_; }
+    void SetTitle(std::string title);
+    bool View3D() const noexcept { return view3D_; }
+    void SetView3D(bool view3D);
+    // The plot area's fill: bsClear outlines it only, and the chart's background shows through.
+    TColor BackWallColor() const noexcept { return backWallColor_; }
+    TBrushStyle BackWallStyle() const noexcept { return backWallStyle_; }
+    void SetBackWallBrush(TColor color, TBrushStyle style);
+
+    // One entry per active series shown in the legend: its title, or "Series " and its position
+    // among the active series from 0.
+    std::vector<TLegendEntry> LegendEntries() const;
+    // The smallest and largest X and Y of the active series; none when they have no points.
+    // A span of a single value is widened so that the axis can be drawn.
+    std::optional<TChartRanges> AutomaticRanges() const;
+    // What the axes show: the zoomed ranges, or else the automatic ones.
+    std::optional<TChartRanges> VisibleRanges() const { return zoom_.visible(AutomaticRanges()); }
+    bool Zoomed() const noexcept { return zoom_.zoomed(); }
+    void ZoomTo(const TChartRanges& ranges);
+    void UndoZoom();
+    // Moves the visible ranges by dx, dy data units.
+    void ScrollBy(double dx, double dy);
+    // Scales the visible spans by factor (below 1 zooms in) keeping (x, y) in place.
+    void ZoomAbout(double factor, double x, double y);
+
+private:
+    friend class TLineSeries;
+    friend class ChartViewAccess;
+    void attach(TLineSeries& series);
+    void detach(TLineSeries& series);
+    void requestRepaint();
+    // The chart is being drawn: the next change asks for a repaint again.
+    void markDrawn();
+
+    std::vector<TLineSeries*> series_;
+    std::string title_ = "TChart";
+    bool view3D_ = false;
+    TColor backWallColor_ = clWhite;
+    TBrushStyle backWallStyle_ = bsClear;
+    int left_ = 0;
+    int top_ = 0;
+    int width_ = 400;
+    int height_ = 250;
+    ZoomPan zoom_;
+    std::unique_ptr<ChartView> view_;
+};

@@ -1,0 +1,86 @@
+#include "chart_layout.h"
+
+#include <algorithm>
+
+#include "ticks.h"
+
+using namespace layout;
+
+namespace {
+
+AxisTicks MakeTicks(const TAxisRange& range, double step)
+{
+    AxisTicks ticks{step, Ticks(range, step), {}};
+    for (double value : ticks.values)
+        ticks.labels.push_back(QString::fromStdString(TickLabel(value, step)));
+    return ticks;
+}
+
+int WidestLabel(const AxisTicks& ticks, const QFontMetrics& metrics)
+{
+    int widest = 0;
+    for (const QString& label : ticks.labels)
+        widest = std::max(widest, metrics.horizontalAdvance(label));
+    return widest;
+}
+
+// Ticks about two text lines apart.
+AxisTicks LeftTicks(const TAxisRange& range, int height, const QFontMetrics& metrics)
+{
+    const int intervals = std::max(1, height / (2 * metrics.height()));
+    return MakeTicks(range, NiceStep(range.Maximum - range.Minimum, intervals));
+}
+
+// Ticks whose labels keep at least a little room between them.
+AxisTicks BottomTicks(const TAxisRange& range, int width, const QFontMetrics& metrics)
+{
+    const double span = range.Maximum - range.Minimum;
+    AxisTicks ticks = MakeTicks(range, NiceStep(span, std::max(1, width / 60)));
+    for (int guard = 0; guard < 32; ++guard) {
+        const double pixelsPerTick = ticks.step / span * width;
+        if (pixelsPerTick >= WidestLabel(ticks, metrics) + 2 * metrics.averageCharWidth())
+            break;
+        ticks = MakeTicks(range, NextNiceStep(ticks.step));
+    }
+    return ticks;
+}
+
+QRect LegendRect(const std::vector<TLegendEntry>& entries, QSize size, int top, const QFontMetrics& metrics)
+{
+    int widest = 0;
+    for (const TLegendEntry& entry : entries)
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(entry.Text)));
+    const int width = 3 * kLegendPadding + kLegendSample + widest;
+    const int height = 2 * kLegendPadding + static_cast<int>(entries.size()) * metrics.height();
+    return {size.width() - kMargin - width, top, width, height};
+}
+
+}  // namespace
+
+ChartLayout LayOutChart(const TChart& chart, QSize size, const QFontMetrics& metrics)
+{
+    ChartLayout layout;
+    layout.ranges = chart.VisibleRanges();
+    int top = kMargin;
+    if (!chart.Title().empty()) {
+        layout.title = QRect(0, kMargin, size.width(), metrics.height());
+        top = layout.title.bottom() + 1 + kMargin;
+    }
+    int right = size.width() - 1 - kMargin;
+    if (chart.AutomaticRanges()) {
+        layout.legendEntries = chart.LegendEntries();
+        if (!layout.legendEntries.empty()) {
+            layout.legend = LegendRect(layout.legendEntries, size, top, metrics);
+            right = layout.legend.left() - 1 - kMargin;
+        }
+    }
+    const int bottom = size.height() - 1 - kMargin - metrics.height() - kLabelGap - kTickLength;
+    int left = kMargin + kTickLength + kLabelGap + metrics.horizontalAdvance(QLatin1Char('0'));
+    if (layout.ranges) {
+        layout.left = LeftTicks(layout.ranges->Left, bottom - top, metrics);
+        left = std::max(left, kMargin + kTickLength + kLabelGap + WidestLabel(layout.left, metrics));
+        layout.bottom = BottomTicks(layout.ranges->Bottom, right - left, metrics);
+    }
+    layout.plot = QRect(QPoint(left, top), QPoint(std::max(left + 1, right), std::max(top + 1, bottom)));
+    return layout;
+}

@@ -1,0 +1,24 @@
+#include "chart_native.h"
+
+#include <QApplication>
+
+#include "chart_view_access.h"
+#include "widget_view.h"
+
+QWidget* NativeWidget(TChart& chart)
+{
+    if (auto* view = static_cast<WidgetView*>(ChartViewAccess::view(chart)); view && view->widget())
+        return view->widget();
+    auto* widget = new ChartWidget(chart, nullptr);
+    widget->setGeometry(chart.Left(), chart.Top(), chart.Width(), chart.Height());
+    ChartViewAccess::setView(chart, std::make_unique<WidgetView>(widget));
+    return widget;
+}
+
+QImage RenderChart(TChart& chart, QSize size, PointSelection selection)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    PaintChart(painter, chart, size, QApplication::font(), QApplication::palette(), selection);
+    return image;
+}

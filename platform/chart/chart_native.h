@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+#include "chart_painter.h"
+
+class QWidget;
+class TChart;
+
+// The chart's widget, created on demand (without a parent, at the chart's size, when the chart
+// is not on a form), so that tests can grab it offscreen.
+QWidget* NativeWidget(TChart& chart);
+
+// The chart drawn into an image of the given size with the application's font and palette.
+QImage RenderChart(TChart& chart, QSize size, PointSelection selection = PointSelection::Decimated);

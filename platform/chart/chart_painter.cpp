@@ -1,0 +1,158 @@
+#include "chart_painter.h"
+
+#include "chart_layout.h"
+#include "clipped_polyline.h"
+#include "decimate.h"
+#include "qt_color.h"
+
+using namespace layout;
+
+namespace {
+
+// Room around the plot beyond which segments are cut before they are drawn.
+constexpr double kGuard = 4096;
+const QColor kGridColor(176, 176, 176);
+
+void PaintTitle(QPainter& painter, const TChart& chart, const ChartLayout& layout, const QPalette& palette)
+{
+    if (layout.title.isEmpty())
+        return;
+    painter.setPen(palette.color(QPalette::WindowText));
+    painter.drawText(layout.title, Qt::AlignHCenter | Qt::AlignVCenter, QString::fromStdString(chart.Title()));
+}
+
+void PaintBackWall(QPainter& painter, const TChart& chart, const ChartLayout& layout, const QPalette& palette)
+{
+    if (chart.BackWallStyle() == bsSolid)
+        painter.fillRect(layout.plot, ToQColor(chart.BackWallColor(), palette));
+}
+
+// Dotted lines across the plot at the ticks inside it.
+void PaintGrid(QPainter& painter, const ChartLayout& layout)
+{
+    if (!layout.ranges)
+        return;
+    painter.setPen(QPen(kGridColor, 0, Qt::DotLine));
+    const QRect& plot = layout.plot;
+    const Scale x = layout.xScale();
+    for (double value : layout.bottom.values) {
+        const int px = qRound(x.toPixel(value));
+        if (px > plot.left() && px < plot.right())
+            painter.drawLine(px, plot.top() + 1, px, plot.bottom() - 1);
+    }
+    const Scale y = layout.yScale();
+    for (double value : layout.left.values) {
+        const int py = qRound(y.toPixel(value));
+        if (py > plot.top() && py < plot.bottom())
+            painter.drawLine(plot.left() + 1, py, plot.right() - 1, py);
+    }
+}
+
+void PaintAxes(QPainter& painter, const ChartLayout& layout, const QPalette& palette)
+{
+    const QRect& plot = layout.plot;
+    painter.setPen(QPen(palette.color(QPalette::WindowText), 0));
+    painter.drawRect(plot.adjusted(0, 0, -1, -1));
+    if (!layout.ranges)
+        return;
+    const QFontMetrics metrics = painter.fontMetrics();
+    const Scale x = layout.xScale();
+    for (std::size_t i = 0; i < layout.bottom.values.size(); ++i) {
+        const int px = qRound(x.toPixel(layout.bottom.values[i]));
+        painter.drawLine(px, plot.bottom() + 1, px, plot.bottom() + kTickLength);
+        const QString& label = layout.bottom.labels[i];
+        const int width = metrics.horizontalAdvance(label);
+        painter.drawText(QRect(px - width, plot.bottom() + kTickLength + kLabelGap, 2 * width, metrics.height()),
+                         Qt::AlignHCenter | Qt::AlignTop, label);
+    }
+    const Scale y = layout.yScale();
+    for (std::size_t i = 0; i < layout.left.values.size(); ++i) {
+        const int py = qRound(y.toPixel(layout.left.values[i]));
+        painter.drawLine(plot.left() - kTickLength, py, plot.left() - 1, py);
+        const int right = plot.left() - kTickLength - kLabelGap;
+        painter.drawText(QRect(0, py - metrics.height(), right, 2 * metrics.height()),
+                         Qt::AlignRight | Qt::AlignVCenter, layout.left.labels[i]);
+    }
+}
+
+// A series with colours of its own points: each segment in the colour of the point it ends at.
+void PaintColouredSegments(QPainter& painter, const SeriesPoints& points, const std::vector<PixelPoint>& line,
+                           const QColor& seriesColor, const QPalette& palette, const QRectF& guard)
+{
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        const TColor own = points.color(i);
+        painter.setPen(QPen(own == clTeeColor ? seriesColor : ToQColor(own, palette), 0));
+        DrawClippedPolyline(painter, {line[i - 1], line[i]}, guard);
+    }
+}
+
+void PaintSeries(QPainter& painter, TChart& chart, const ChartLayout& layout, const QPalette& palette,
+                 PointSelection selection)
+{
+    if (!layout.ranges)
+        return;
+    const QRect& plot = layout.plot;
+    const Scale x = layout.xScale();
+    const Scale y = layout.yScale();
+    const QRectF guard = QRectF(plot).adjusted(-kGuard, -kGuard, kGuard, kGuard);
+    painter.save();
+    painter.setClipRect(plot);
+    for (int i = 0; i < chart.SeriesCount(); ++i) {
+        TLineSeries& series = *chart.Series(i);
+        if (!series.Active() || series.Count() == 0)
+            continue;
+        series.TrimPoints();
+        const SeriesPoints& points = series.Points();
+        const QColor color = ToQColor(series.SeriesColor(), palette);
+        if (points.hasPointColors()) {
+            PaintColouredSegments(painter, points, EveryPoint(points, x, y), color, palette, guard);
+            continue;
+        }
+        painter.setPen(QPen(color, 0));
+        const std::vector<PixelPoint> line = selection == PointSelection::Decimated
+                                                 ? Decimate(points, x, y, plot.left(), plot.right())
+                                                 : EveryPoint(points, x, y);
+        DrawClippedPolyline(painter, line, guard);
+    }
+    painter.restore();
+}
+
+void PaintLegend(QPainter& painter, const ChartLayout& layout, const QPalette& palette)
+{
+    if (layout.legend.isEmpty())
+        return;
+    painter.fillRect(layout.legend, palette.color(QPalette::Base));
+    painter.setPen(QPen(palette.color(QPalette::WindowText), 0));
+    painter.drawRect(layout.legend.adjusted(0, 0, -1, -1));
+    const QFontMetrics metrics = painter.fontMetrics();
+    int top = layout.legend.top() + kLegendPadding;
+    for (const TLegendEntry& entry : layout.legendEntries) {
+        const int sampleLeft = layout.legend.left() + kLegendPadding;
+        const int middle = top + metrics.height() / 2;
+        painter.setPen(QPen(ToQColor(entry.Color, palette), 0));
+        painter.drawLine(sampleLeft, middle, sampleLeft + kLegendSample - 1, middle);
+        painter.setPen(palette.color(QPalette::WindowText));
+        const int textLeft = sampleLeft + kLegendSample + kLegendPadding;
+        painter.drawText(QRect(textLeft, top, layout.legend.right() - textLeft, metrics.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(entry.Text));
+        top += metrics.height();
+    }
+}
+
+}  // namespace
+
+void PaintChart(QPainter& painter, TChart& chart, QSize size, const QFont& font, const QPalette& palette,
+                PointSelection selection)
+{
+    painter.setFont(font);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(QRect(QPoint(0, 0), size), ToQColor(clBtnFace, palette));
+    const ChartLayout layout = LayOutChart(chart, size, painter.fontMetrics());
+    PaintTitle(painter, chart, layout, palette);
+    PaintBackWall(painter, chart, layout, palette);
+    PaintGrid(painter, layout);
+    // Lines go over the wall's outline, so that one running along an extreme stays visible.
+    PaintAxes(painter, layout, palette);
+    PaintSeries(painter, chart, layout, palette, selection);
+    PaintLegend(painter, layout, palette);
+}

@@ -1,0 +1,105 @@
+#include "chart_widget.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <cmath>
+
+#include "chart_layout.h"
+#include "chart_painter.h"
+#include "chart_view_access.h"
+
+namespace {
+
+// Shorter drags are clicks and change nothing.
+constexpr int kLeastDrag = 3;
+// One wheel notch zooms in (or out) by this factor.
+constexpr double kWheelFactor = 0.8;
+
+}  // namespace
+
+ChartWidget::ChartWidget(TChart& chart, QWidget* parent) : QWidget(parent), chart_(chart)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ChartWidget::paintEvent(QPaintEvent*)
+{
+    ChartViewAccess::markDrawn(chart_);
+    QPainter painter(this);
+    PaintChart(painter, chart_, size(), font(), palette());
+    if (zoomFrom_) {
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 0, Qt::DotLine));
+        painter.drawRect(QRect(*zoomFrom_, zoomTo_).normalized());
+    }
+}
+
+void ChartWidget::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        zoomFrom_ = at;
+        zoomTo_ = at;
+    } else if (event->button() == Qt::RightButton) {
+        scrollFrom_ = at;
+    }
+}
+
+void ChartWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (zoomFrom_) {
+        zoomTo_ = at;
+        update();
+    }
+    if (scrollFrom_) {
+        const ChartLayout layout = LayOutChart(chart_, size(), fontMetrics());
+        if (!layout.ranges)
+            return;
+        // The data follows the mouse: dragging right shows what lies to the left.
+        const QPoint moved = at - *scrollFrom_;
+        chart_.ScrollBy(-moved.x() * layout.xScale().unitsPerPixel(), -moved.y() * layout.yScale().unitsPerPixel());
+        scrollFrom_ = at;
+    }
+}
+
+void ChartWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && zoomFrom_) {
+        finishZoomDrag(event->position().toPoint());
+        zoomFrom_.reset();
+        update();
+    } else if (event->button() == Qt::RightButton) {
+        scrollFrom_.reset();
+    }
+}
+
+void ChartWidget::finishZoomDrag(QPoint end)
+{
+    const QPoint moved = end - *zoomFrom_;
+    if (moved.x() <= -kLeastDrag && moved.y() <= -kLeastDrag) {
+        chart_.UndoZoom();
+        return;
+    }
+    if (moved.x() < kLeastDrag || moved.y() < kLeastDrag)
+        return;
+    const ChartLayout layout = LayOutChart(chart_, size(), fontMetrics());
+    if (!layout.ranges)
+        return;
+    const Scale x = layout.xScale();
+    const Scale y = layout.yScale();
+    chart_.ZoomTo({{x.toValue(zoomFrom_->x()), x.toValue(end.x())}, {y.toValue(end.y()), y.toValue(zoomFrom_->y())}});
+}
+
+void ChartWidget::wheelEvent(QWheelEvent* event)
+{
+    const ChartLayout layout = LayOutChart(chart_, size(), fontMetrics());
+    const int notches = event->angleDelta().y() / 120;
+    if (!layout.ranges || notches == 0)
+        return;
+    const QPointF at = event->position();
+    chart_.ZoomAbout(std::pow(kWheelFactor, notches), layout.xScale().toValue(at.x()),
+                     layout.yScale().toValue(at.y()));
+    event->accept();
+}

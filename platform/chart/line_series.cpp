@@ -1,0 +1,100 @@
+#include <vector>
+
+#include "chart.h"
+#include "sysutils.h"
+
+TLineSeries::TLineSeries(TComponent* owner) : TComponent(owner) {}
+
+TLineSeries::~TLineSeries()
+{
+    SetParentChart(nullptr);
+}
+
+void TLineSeries::SetParentChart(TChart* chart)
+{
+    if (chart == chart_)
+        return;
+    if (chart_)
+        chart_->detach(*this);
+    if (chart)
+        chart->attach(*this);
+}
+
+void TLineSeries::SetActive(bool active)
+{
+    if (active == active_)
+        return;
+    active_ = active;
+    changed();
+}
+
+void TLineSeries::SetSeriesColor(TColor color)
+{
+    color_ = color;
+    changed();
+}
+
+void TLineSeries::SetTitle(std::string title)
+{
+    title_ = std::move(title);
+    changed();
+}
+
+void TLineSeries::SetShowInLegend(bool show)
+{
+    showInLegend_ = show;
+    changed();
+}
+
+int TLineSeries::AddXY(double x, double y, std::string_view label, TColor color)
+{
+    points_.add(x, y, label, color);
+    if (!repaintAsked_)
+        changed();
+    return points_.inOrder() ? Count() - 1 : -1;
+}
+
+double TLineSeries::XValue(int index) const
+{
+    checkIndex(index);
+    return Points().x()[index];
+}
+
+double TLineSeries::YValue(int index) const
+{
+    checkIndex(index);
+    return Points().y()[index];
+}
+
+std::string_view TLineSeries::Label(int index) const
+{
+    checkIndex(index);
+    return Points().label(static_cast<std::size_t>(index));
+}
+
+TColor TLineSeries::ValueColor(int index) const
+{
+    checkIndex(index);
+    return Points().color(static_cast<std::size_t>(index));
+}
+
+const SeriesPoints& TLineSeries::Points() const
+{
+    if (!points_.arranged())
+        points_.arrange();
+    return points_;
+}
+
+void TLineSeries::checkIndex(int index) const
+{
+    if (index < 0 || index >= Count())
+        throw EListError(index);
+}
+
+// Asks the chart for one repaint; further changes before it draws ask nothing more.
+void TLineSeries::changed()
+{
+    repaintAsked_ = true;
+    if (chart_)
+        chart_->requestRepaint();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chart_ranges.h"
+#include "graphics.h"
+#include "sparse_values.h"
+#include "value_array.h"
+
+// The points of one line series: X ascending, points with equal X in the order they arrived.
+// Points that arrive in order are appended; the others are put in place together, by one stable
+// sort and merge, when arrange() is next called, which gives exactly the order of inserting each
+// point after every equal X already there. Reads are valid only after arrange().
+class SeriesPoints {
+public:
+    static constexpr std::size_t kBlockSize = 64;
+
+    // Appends a point; its label and colour are kept only when not the defaults.
+    void add(double x, double y, std::string_view label, TColor color);
+
+    std::size_t size() const noexcept { return x_.size(); }
+    bool empty() const noexcept { return x_.empty(); }
+    // False once a point came out of order, until arrange().
+    bool inOrder() const noexcept { return !unsorted_; }
+    bool arranged() const noexcept { return !unsorted_ && blocksFrom_ == x_.size(); }
+    void arrange();
+    // Gives back the growth slack of the arrays.
+    void trim();
+
+    const double* x() const noexcept { return x_.data(); }
+    const double* y() const noexcept { return y_.data(); }
+    std::string_view label(std::size_t index) const;
+    TColor color(std::size_t index) const;
+    bool hasPointColors() const noexcept { return !colors_.empty(); }
+
+    // The lowest and highest Y of the points [begin, end), from the per-block extremes.
+    std::optional<TAxisRange> yExtremes(std::size_t begin, std::size_t end) const;
+    std::size_t bytes() const noexcept;
+
+private:
+    void putInOrder();
+    template <class Record>
+    std::size_t mergeTail(std::vector<int>* newPosition);
+    void updateBlocks();
+    void scan(std::size_t begin, std::size_t end, double& low, double& high) const;
+
+    ValueArray x_;
+    ValueArray y_;
+    SparseValues<std::string> labels_;
+    SparseValues<TColor> colors_;
+    // Where the points stopped arriving in order; meaningful while unsorted_.
+    std::size_t unsortedFrom_ = 0;
+    bool unsorted_ = false;
+    // Lowest and highest Y of each block of kBlockSize points; valid for the points before
+    // blocksFrom_ (the last block may be partial).
+    std::vector<double> blockLow_;
+    std::vector<double> blockHigh_;
+    std::size_t blocksFrom_ = 0;
+};
+
+// X order with NaN after every number, so that sorting has a strict weak order to follow.
+inline bool XBefore(double a, double b)
+{
+    return a < b || (b != b && a == a);
+}

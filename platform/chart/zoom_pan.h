@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+
+#include "chart_ranges.h"
+
+// The ranges the user has zoomed or scrolled to; while there are none the chart shows its
+// automatic ranges. Every operation starts from the ranges currently shown, and one that would
+// leave an empty or non-finite span, or one too narrow for doubles to tell its ends apart, is
+// ignored.
+class ZoomPan {
+public:
+    bool zoomed() const noexcept { return manual_.has_value(); }
+    std::optional<TChartRanges> visible(const std::optional<TChartRanges>& automatic) const
+    {
+        return manual_ ? manual_ : automatic;
+    }
+
+    void zoomTo(const TChartRanges& ranges);
+    void reset() noexcept { manual_.reset(); }
+    // Moves the view by dx and dy data units.
+    void scroll(const TChartRanges& shown, double dx, double dy);
+    // Scales both spans by factor (below 1 zooms in) keeping the point (x, y) where it is.
+    void scaleAbout(const TChartRanges& shown, double factor, double x, double y);
+
+private:
+    std::optional<TChartRanges> manual_;
+};
