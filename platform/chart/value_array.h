@@ -48,10 +48,10 @@ public:
 
     void clear() noexcept { size_ = 0; }
 
-    // Gives back capacity beyond a sixteenth of the size.
+    // Gives back capacity beyond a sixty-fourth of the size.
     void trim()
     {
-        if (capacity_ - size_ > size_ / 16)
+        if (capacity_ - size_ > size_ / 64)
             reallocate(size_);
     }
 

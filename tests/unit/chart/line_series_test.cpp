@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "chart.h"
+#include "sysutils.h"
+
+namespace {
+
+struct Arrival {
+    double x;
+    double y;
+    std::string label;
+};
+
+// Inserting each point after every equal X already there, one at a time: the order the series
+// must end up in, whatever it does inside.
+std::vector<Arrival> InsertOneByOne(const std::vector<Arrival>& points)
+{
+    std::vector<Arrival> sorted;
+    for (const Arrival& p : points) {
+        auto at = sorted.end();
+        while (at != sorted.begin() && p.x < (at - 1)->x)
+            --at;
+        sorted.insert(at, p);
+    }
+    return sorted;
+}
+
+// Y numbers the arrivals, so that equal X show their order.
+std::vector<Arrival> FromXs(const std::vector<double>& xs)
+{
+    std::vector<Arrival> points;
+    for (std::size_t i = 0; i < xs.size(); ++i)
+        points.push_back({xs[i], double(i), i % 7 == 3 ? "p" + std::to_string(i) : ""});
+    return points;
+}
+
+std::vector<double> Generated(int n, const std::function<double(int)>& x)
+{
+    std::vector<double> xs;
+    for (int i = 0; i < n; ++i)
+        xs.push_back(x(i));
+    return xs;
+}
+
+std::vector<double> RandomXs(int n, int distinct, unsigned seed)
+{
+    std::mt19937 random(seed);
+    return Generated(n, [&](int) { return double(random() % distinct); });
+}
+
+struct OrderCase {
+    const char* name;
+    std::vector<double> xs;
+    // Positions after which the series is read, which puts what came so far in order.
+    std::vector<int> readAfter;
+};
+
+class EqualXOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(EqualXOrder, MatchesInsertingEachPointAfterEqualX)
+{
+    const OrderCase& c = GetParam();
+    const std::vector<Arrival> arrivals = FromXs(c.xs);
+    TLineSeries series(nullptr);
+    for (std::size_t i = 0; i < arrivals.size(); ++i) {
+        series.AddXY(arrivals[i].x, arrivals[i].y, arrivals[i].label);
+        if (std::find(c.readAfter.begin(), c.readAfter.end(), int(i)) != c.readAfter.end())
+            series.XValue(0);
+    }
+    const std::vector<Arrival> expected = InsertOneByOne(arrivals);
+    ASSERT_EQ(series.Count(), int(expected.size()));
+    for (int i = 0; i < series.Count(); ++i) {
+        ASSERT_EQ(series.XValue(i), expected[i].x) << "position " << i;
+        ASSERT_EQ(series.YValue(i), expected[i].y) << "position " << i;
+        ASSERT_EQ(series.Label(i), expected[i].label) << "position " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, EqualXOrder,
+    ::testing::Values(
+        OrderCase{"Ascending", Generated(300, [](int i) { return i / 3; }), {}},
+        OrderCase{"Descending", Generated(300, [](int i) { return 100 - i / 3; }), {}},
+        OrderCase{"DescendingAfterAscending", Generated(300, [](int i) { return i < 150 ? i : 300 - i; }), {}},
+        OrderCase{"AllEqual", Generated(200, [](int) { return 4.0; }), {}},
+        OrderCase{"Sawtooth", Generated(500, [](int i) { return i % 64; }), {}},
+        OrderCase{"RandomFewDistinct", RandomXs(2000, 13, 1), {}},
+        OrderCase{"RandomManyDistinct", RandomXs(5000, 100000, 2), {}},
+        OrderCase{"RandomReadInBetween", RandomXs(3000, 40, 3), {0, 1, 99, 100, 1500, 2998}},
+        OrderCase{"DescendingReadInBetween", Generated(400, [](int i) { return -i / 4; }), {10, 200}},
+        OrderCase{"NegativeAndZeros", {0.0, -0.0, -1, 0.0, -1, 1e300, -1e300, -0.0, 0.0}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineSeries, HasTheDefaultsOfANewSeries)
+{
+    TLineSeries series(nullptr);
+    EXPECT_TRUE(series.Active());
+    EXPECT_EQ(series.SeriesColor(), clTeeColor);
+    EXPECT_EQ(series.SeriesColor(), 536870912u);
+    EXPECT_EQ(series.Title(), "");
+    EXPECT_TRUE(series.ShowInLegend());
+    EXPECT_EQ(series.ParentChart(), nullptr);
+    EXPECT_EQ(series.Count(), 0);
+}
+
+TEST(LineSeries, AddXYReturnsThePositionOfAPointInOrder)
+{
+    TLineSeries series(nullptr);
+    EXPECT_EQ(series.AddXY(1, 10), 0);
+    EXPECT_EQ(series.AddXY(2, 20), 1);
+    EXPECT_EQ(series.AddXY(2, 21), 2);
+    EXPECT_EQ(series.AddXY(0, 0), -1) << "out of order: placed later";
+    EXPECT_EQ(series.XValue(0), 0);
+    EXPECT_EQ(series.AddXY(5, 50), 4);
+}
+
+TEST(LineSeries, PointColoursAndLabelsFollowTheirPoints)
+{
+    TLineSeries series(nullptr);
+    series.AddXY(3, 30, "three", clBlue);
+    series.AddXY(1, 10);
+    series.AddXY(2, 20, "", clLime);
+    series.AddXY(1, 11, "one again");
+    const TColor colors[] = {clTeeColor, clTeeColor, clLime, clBlue};
+    const char* labels[] = {"", "one again", "", "three"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(series.ValueColor(i), colors[i]) << i;
+        EXPECT_EQ(series.Label(i), labels[i]) << i;
+    }
+}
+
+TEST(LineSeries, PositionsOutsideThePointsRaiseListErrors)
+{
+    TLineSeries series(nullptr);
+    series.AddXY(1, 1);
+    for (int index : {-1, 1, 7}) {
+        try {
+            series.XValue(index);
+            ADD_FAILURE() << index;
+        } catch (const EListError& e) {
+            EXPECT_EQ(e.Message(), "List index out of bounds (" + std::to_string(index) + ")");
+        }
+        EXPECT_THROW(series.YValue(index), EListError);
+    }
+}
+
+TEST(LineSeries, YExtremesOfAnyRangeMatchAScan)
+{
+    TLineSeries series(nullptr);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> y(-1000, 1000);
+    for (int i = 0; i < 1000; ++i)
+        series.AddXY(i, y(random));
+    const SeriesPoints& points = series.Points();
+    const std::size_t edges[] = {0, 1, 62, 63, 64, 65, 127, 128, 129, 500, 511, 512, 999, 1000};
+    for (std::size_t begin : edges)
+        for (std::size_t end : edges) {
+            if (begin >= end)
+                continue;
+            const auto [low, high] = std::minmax_element(points.y() + begin, points.y() + end);
+            const TAxisRange extremes = *points.yExtremes(begin, end);
+            EXPECT_EQ(extremes.Minimum, *low) << begin << ".." << end;
+            EXPECT_EQ(extremes.Maximum, *high) << begin << ".." << end;
+        }
+    EXPECT_FALSE(points.yExtremes(5, 5));
+}
+
+TEST(LineSeries, YExtremesFollowPointsAddedAfterARead)
+{
+    TLineSeries series(nullptr);
+    for (int i = 0; i < 100; ++i)
+        series.AddXY(i, 0);
+    EXPECT_EQ(series.Points().yExtremes(0, 100)->Maximum, 0);
+    series.AddXY(50.5, 9);
+    series.AddXY(200, -9);
+    const TAxisRange all = *series.Points().yExtremes(0, 102);
+    EXPECT_EQ(all, (TAxisRange{-9, 9}));
+    EXPECT_EQ(series.YValue(51), 9);
+}
+
+TEST(LineSeries, KeepsAtMostSeventeenBytesPerPointOnceTrimmed)
+{
+    TLineSeries series(nullptr);
+    const int n = 1'000'003;
+    for (int i = 0; i < n; ++i)
+        series.AddXY(n - i, i);
+    series.TrimPoints();
+    EXPECT_LE(double(series.Points().bytes()) / n, 17.0);
+}
+
+}  // namespace
