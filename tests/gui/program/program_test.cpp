@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QImage>
+#include <QMainWindow>
 #include <QMenu>
 #include <QWidget>
 #include <gtest/gtest.h>
