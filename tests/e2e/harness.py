@@ -80,14 +80,17 @@ def luminance(rgb):
     return (299 * red + 587 * green + 114 * blue) // 1000
 
 
-def ink_rows(image, background=None, min_gap=2):
+def ink_rows(image, background=None, min_gap=2, margin=0):
     """The horizontal bands of image that hold anything but the background, top to bottom,
-    as (top, bottom) pairs (bottom exclusive): the text lines of a menu, for instance."""
+    as (top, bottom) pairs (bottom exclusive): the text lines of a menu, for instance. A margin
+    of that many pixels along each edge (a menu's frame) is left out of the search."""
     image = image.convert("RGB")
     background = background or dominant_colour(image)
     width, height = image.size
     pixels = image.load()
-    inked = [any(pixels[x, y] != background for x in range(width)) for y in range(height)]
+    columns = range(margin, width - margin)
+    inked = [margin <= y < height - margin and any(pixels[x, y] != background for x in columns)
+             for y in range(height)]
     rows, top, gap = [], None, 0
     for y, ink in enumerate(inked + [False] * min_gap):
         if ink:
@@ -270,7 +273,7 @@ class Session:
         """The topmost open popup menu, once one is open and drawn."""
         popup = wait_for(lambda: (self.popups() or [None])[-1], timeout, "a popup menu")
         # Mapped is not yet painted: wait until it holds more than its background.
-        wait_for(lambda: ink_rows(self.screenshot(self.geometry(popup))), timeout,
+        wait_for(lambda: ink_rows(self.screenshot(self.geometry(popup)), margin=2), timeout,
                  "the popup menu to be drawn")
         return popup
 

@@ -22,7 +22,7 @@ class MainWindow(unittest.TestCase):
     def file_menu_rows(self, popup):
         """The three text lines of the open File menu, as screen rectangles."""
         area = self.session.geometry(popup)
-        rows = ink_rows(self.session.screenshot(area))
+        rows = ink_rows(self.session.screenshot(area), margin=2)
         self.assertEqual(len(rows), 3, f"File menu lines {rows}")
         return [Rect(area.x, area.y + top, area.width, bottom - top) for top, bottom in rows]
 
