@@ -16,7 +16,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 echo
 echo "Peak memory of reading a 1 GB file:"
-"$build/bench/reader/generate_series" "$scratch/s1.dat" 40000000 >/dev/null
+"$build/bench/reader/generate_series" "$scratch/s1.dat" 48000000 >/dev/null
 : >"$scratch/s0.dat"
 
 peak_kb() {
