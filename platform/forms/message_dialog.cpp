@@ -57,7 +57,9 @@ protected:
             const QSize needed = layout()->totalMinimumSize();
             setFixedSize(qMax(width(), needed.width()), needed.height());
         }
-        move(screen()->geometry().center() - rect().center());
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen()->geometry().center());
+        move(frame.topLeft());
     }
 
 private:
