@@ -11,11 +11,11 @@
 
 namespace {
 
-// text with a line break wherever it runs wider than width pixels in font.
-QString Wrapped(const QString& text, const QFont& font, int width)
+// whole with a line break wherever it runs wider than width pixels in font.
+QString Wrapped(const QString& whole, const QFont& font, int width)
 {
     QStringList lines;
-    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+    for (const QString& paragraph : whole.split(QLatin1Char('\n'))) {
         QTextLayout layout(paragraph, font);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -23,11 +23,13 @@ QString Wrapped(const QString& text, const QFont& font, int width)
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(width);
-            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+            QString text = paragraph.mid(line.textStart(), line.textLength());
+            // A line broken at a space keeps that space at its end, where it only adds width.
+            while (text.endsWith(QLatin1Char(' ')))
+                text.chop(1);
+            lines << text;
         }
         layout.endLayout();
-        if (paragraph.isEmpty())
-            lines << QString();
     }
     return lines.join(QLatin1Char('\n'));
 }

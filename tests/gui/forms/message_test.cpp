@@ -102,8 +102,8 @@ TEST_F(MessageDialog, WrapsLongTextAtHalfTheScreensWidth)
 
 TEST_F(MessageDialog, ShowsTextAsItIs)
 {
-    const Shown shown = ShowAndPress("<i>File</i> &not found", Qt::Key_Return);
-    EXPECT_EQ(shown.text, "<i>File</i> &not found");
+    const Shown shown = ShowAndPress("<i>File</i> &not found\n\n  indented", Qt::Key_Return);
+    EXPECT_EQ(shown.text, "<i>File</i> &not found\n\n  indented");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QWidget>
 #include <functional>
+#include <ostream>
 
 #include "forms.h"
 #include "menus.h"
@@ -62,6 +63,12 @@ public:
         return item;
     }
 };
+
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 inline void InitializeApplication()
 {
