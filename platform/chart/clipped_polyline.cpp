@@ -1,7 +1,6 @@
 #include "clipped_polyline.h"
 
 #include <QLineF>
-#include <QPolygonF>
 
 #include <optional>
 
@@ -40,28 +39,25 @@ std::optional<QLineF> Clip(const QRectF& r, const PixelPoint& a, const PixelPoin
 
 }  // namespace
 
+// The segments go to the rasteriser as separate lines rather than one polyline: each then
+// lights its own pixels, both ends included, whatever its neighbours are, which is what makes
+// a decimated line match the full one pixel for pixel.
 void DrawClippedPolyline(QPainter& painter, const std::vector<PixelPoint>& points, const QRectF& guard)
 {
-    QPolygonF run;
-    const auto flush = [&] {
-        if (run.size() > 1)
-            painter.drawPolyline(run);
-        else if (run.size() == 1)
-            painter.drawPoint(run.front());
-        run.clear();
-    };
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const PixelPoint& p = points[i];
-        if (Inside(guard, p) && (i == 0 || Inside(guard, points[i - 1]))) {
-            run.append(QPointF(p.x, p.y));
-            continue;
-        }
-        flush();
-        if (i > 0)
-            if (const auto part = Clip(guard, points[i - 1], p))
-                painter.drawLine(*part);
-        if (Inside(guard, p))
-            run.append(QPointF(p.x, p.y));
+    if (points.size() == 1) {
+        if (Inside(guard, points[0]))
+            painter.drawPoint(QPointF(points[0].x, points[0].y));
+        return;
     }
-    flush();
+    std::vector<QLineF> lines;
+    lines.reserve(points.size());
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const PixelPoint& a = points[i - 1];
+        const PixelPoint& b = points[i];
+        if (Inside(guard, a) && Inside(guard, b))
+            lines.emplace_back(a.x, a.y, b.x, b.y);
+        else if (const auto part = Clip(guard, a, b))
+            lines.push_back(*part);
+    }
+    painter.drawLines(lines.data(), static_cast<int>(lines.size()));
 }

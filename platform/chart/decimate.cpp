@@ -23,7 +23,13 @@ public:
     Polyline(const SeriesPoints& points, const Scale& x, const Scale& y) : points_(points), x_(x), y_(y) {}
 
     void addPoint(std::size_t i) { add(std::round(x_.toPixel(points_.x()[i])), points_.y()[i]); }
-    void add(double column, double value) { line_.push_back({column, std::round(y_.toPixel(value))}); }
+    // A point on the pixel of the one before adds nothing to the line.
+    void add(double column, double value)
+    {
+        const PixelPoint p{column, std::round(y_.toPixel(value))};
+        if (line_.empty() || p.x != line_.back().x || p.y != line_.back().y)
+            line_.push_back(p);
+    }
     std::vector<PixelPoint> take() { return std::move(line_); }
 
 private:

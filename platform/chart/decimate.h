@@ -20,5 +20,6 @@ struct PixelPoint {
 // the number of columns, not of points. The points must be arranged.
 std::vector<PixelPoint> Decimate(const SeriesPoints& points, const Scale& x, const Scale& y, int first,
                                  int last);
-// Every point, rounded the same way: what Decimate must draw the same as.
+// Every point, rounded the same way (a point on the same pixel as the one before left out):
+// what Decimate must draw the same as.
 std::vector<PixelPoint> EveryPoint(const SeriesPoints& points, const Scale& x, const Scale& y);

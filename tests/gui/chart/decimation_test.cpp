@@ -1,0 +1,121 @@
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "chart.h"
+#include "chart_native.h"
+
+namespace {
+
+using Curve = std::function<double(double)>;
+
+struct DataSet {
+    const char* name;
+    int points;
+    std::vector<Curve> curves;  // one series each, over x in [0, 1)
+};
+
+std::mt19937 random_(11);
+double Noise()
+{
+    return std::uniform_real_distribution<double>(-1, 1)(random_);
+}
+
+const DataSet kDataSets[] = {
+    {"Smooth", 200000, {[](double x) { return std::sin(6.283 * 3 * x); }}},
+    {"Noisy", 300000, {[](double x) { return x + 0.3 * Noise(); }}},
+    {"Spikes", 250000, {[](double x) { return std::fmod(x * 997, 1.0) < 0.0005 ? 50.0 * Noise() : 0.01 * Noise(); }}},
+    {"Steps", 100000, {[](double x) { return std::floor(x * 7); }}},
+    {"TwoCrossing", 150000, {[](double x) { return x + 0.05 * Noise(); }, [](double x) { return 1 - x + 0.05 * Noise(); }}},
+    {"Sparse", 300, {[](double x) { return std::cos(20 * x); }}},
+    {"UnevenX", 50000, {[](double x) { return std::sin(40 * x * x); }}},
+};
+
+class Decimation : public ::testing::TestWithParam<DataSet> {
+protected:
+    void SetUp() override
+    {
+        const DataSet& data = GetParam();
+        for (const Curve& curve : data.curves) {
+            auto* series = new TLineSeries(&owner_);
+            series->SetParentChart(&chart_);
+            for (int i = 0; i < data.points; ++i) {
+                double x = double(i) / data.points;
+                if (std::string(data.name) == "UnevenX")
+                    x = x * x * x;
+                series->AddXY(x, curve(x));
+            }
+        }
+    }
+
+    // Every differing pixel, so that a failure shows where.
+    static std::vector<std::string> Differences(const QImage& a, const QImage& b)
+    {
+        std::vector<std::string> differences;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y) && differences.size() < 10)
+                    differences.push_back(std::to_string(x) + "," + std::to_string(y));
+        return differences;
+    }
+
+    void expectSameDrawing(QSize size)
+    {
+        const QImage decimated = RenderChart(chart_, size, PointSelection::Decimated);
+        const QImage every = RenderChart(chart_, size, PointSelection::EveryPoint);
+        EXPECT_EQ(Differences(decimated, every), std::vector<std::string>{});
+    }
+
+    TComponent owner_{nullptr};
+    TChart chart_{nullptr};
+};
+
+TEST_P(Decimation, DrawsTheSamePixelsAsEveryPoint)
+{
+    expectSameDrawing({641, 305});
+    expectSameDrawing({1920, 1080});
+}
+
+TEST_P(Decimation, DrawsTheSamePixelsAsEveryPointWhenZoomed)
+{
+    const TChartRanges all = *chart_.AutomaticRanges();
+    const double width = all.Bottom.Maximum - all.Bottom.Minimum;
+    const double height = all.Left.Maximum - all.Left.Minimum;
+    chart_.ZoomTo({{all.Bottom.Minimum + 0.3 * width, all.Bottom.Minimum + 0.35 * width},
+                   {all.Left.Minimum + 0.2 * height, all.Left.Minimum + 0.7 * height}});
+    expectSameDrawing({641, 305});
+}
+
+INSTANTIATE_TEST_SUITE_P(DataSets, Decimation, ::testing::ValuesIn(kDataSets),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Decimation, HiddenSeriesAreNotDrawn)
+{
+    TChart chart(nullptr);
+    TLineSeries red(nullptr), green(nullptr);
+    red.SetParentChart(&chart);
+    green.SetParentChart(&chart);
+    for (int i = 0; i < 1000; ++i) {
+        red.AddXY(i, i % 10);
+        green.AddXY(i, 100 + i % 10);
+    }
+    green.SetActive(false);
+    const QImage image = RenderChart(chart, {641, 305});
+    int redPixels = 0;
+    int greenPixels = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            redPixels += image.pixel(x, y) == qRgb(255, 0, 0);
+            greenPixels += image.pixel(x, y) == qRgb(0, 128, 0);
+        }
+    EXPECT_GT(redPixels, 1000);
+    EXPECT_EQ(greenPixels, 0);
+}
+
+}  // namespace
