@@ -103,7 +103,7 @@ std::optional<TChartRanges> TChart::AutomaticRanges() const
             continue;
         const SeriesPoints& points = series->Points();
         Include(x, {points.x()[0], points.x()[points.size() - 1]});
-        Include(y, *points.yExtremes(0, points.size()));
+        Include(y, *points.yRange());
     }
     if (!x)
         return std::nullopt;

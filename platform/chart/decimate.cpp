@@ -5,17 +5,33 @@
 
 namespace {
 
-// The first position in [begin, end) whose point lies in a column after column.
-std::size_t EndOfColumn(const double* xs, std::size_t begin, std::size_t end, const Scale& x, double column)
+// The first position in [first, last) of a sorted sequence for which beyond holds.
+template <class Beyond>
+std::size_t FirstBeyond(const double* values, std::size_t first, std::size_t last, const Beyond& beyond)
 {
-    while (begin < end) {
-        const std::size_t middle = begin + (end - begin) / 2;
-        if (std::round(x.toPixel(xs[middle])) <= column)
-            begin = middle + 1;
+    while (first < last) {
+        const std::size_t middle = first + (last - first) / 2;
+        if (beyond(values[middle]))
+            last = middle;
         else
-            end = middle;
+            first = middle + 1;
     }
-    return begin;
+    return first;
+}
+
+// The first position in [begin, end) whose point lies in a column after column: found among the
+// block starts first, then within one block.
+std::size_t EndOfColumn(const SeriesPoints& points, std::size_t begin, std::size_t end, const Scale& x,
+                        double column)
+{
+    const auto beyond = [&](double value) { return std::round(x.toPixel(value)) > column; };
+    constexpr std::size_t kBlock = SeriesPoints::kBlockSize;
+    const std::size_t lo = (begin + kBlock - 1) / kBlock;
+    const std::size_t hi = (end + kBlock - 1) / kBlock;
+    const std::size_t block = FirstBeyond(points.blockStarts(), lo, hi, beyond);
+    const std::size_t from = block > lo ? (block - 1) * kBlock + 1 : begin;
+    const std::size_t to = block < hi ? block * kBlock : end;
+    return FirstBeyond(points.x(), std::max(from, begin), std::min(to, end), beyond);
 }
 
 class Polyline {
@@ -45,15 +61,15 @@ std::vector<PixelPoint> Decimate(const SeriesPoints& points, const Scale& x, con
 {
     const double* xs = points.x();
     const std::size_t n = points.size();
-    const std::size_t begin = EndOfColumn(xs, 0, n, x, first - 1.0);
-    const std::size_t end = EndOfColumn(xs, begin, n, x, last);
+    const std::size_t begin = EndOfColumn(points, 0, n, x, first - 1.0);
+    const std::size_t end = EndOfColumn(points, begin, n, x, last);
 
     Polyline line(points, x, y);
     if (begin > 0)
         line.addPoint(begin - 1);
     for (std::size_t i = begin; i < end;) {
         const double column = std::round(x.toPixel(xs[i]));
-        const std::size_t next = EndOfColumn(xs, i + 1, end, x, column);
+        const std::size_t next = EndOfColumn(points, i + 1, end, x, column);
         line.addPoint(i);
         if (next - i > 2) {
             const TAxisRange extremes = *points.yExtremes(i, next);

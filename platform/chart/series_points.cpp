@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "sort_by_x.h"
+
 namespace {
 
 struct Point {
@@ -18,7 +20,8 @@ struct TrackedPoint {
 };
 
 // Sorts by X, equal X keeping their order. A tail that arrived in descending order (the common
-// case after ascending) is reversed, then each run of equal X turned back.
+// case after ascending) is reversed, then each run of equal X turned back; a short one is left
+// to a comparison sort.
 template <class Record>
 void SortStable(std::vector<Record>& records)
 {
@@ -32,8 +35,11 @@ void SortStable(std::vector<Record>& records)
         }
         return;
     }
-    std::stable_sort(records.begin(), records.end(),
-                     [](const Record& a, const Record& b) { return XBefore(a.x, b.x); });
+    if (records.size() < 1024)
+        std::stable_sort(records.begin(), records.end(),
+                         [](const Record& a, const Record& b) { return XBefore(a.x, b.x); });
+    else
+        SortByX(records);
 }
 
 }  // namespace
@@ -47,6 +53,10 @@ void SeriesPoints::add(double x, double y, std::string_view label, TColor color)
     }
     x_.push_back(x);
     y_.push_back(y);
+    if (position == 0)
+        yRange_ = {y, y};
+    yRange_.Minimum = y < yRange_.Minimum ? y : yRange_.Minimum;
+    yRange_.Maximum = y > yRange_.Maximum ? y : yRange_.Maximum;
     if (!label.empty())
         labels_.append(static_cast<int>(position), std::string(label));
     if (color != clTeeColor)
@@ -131,10 +141,12 @@ void SeriesPoints::updateBlocks()
     const std::size_t blocks = (n + kBlockSize - 1) / kBlockSize;
     blockLow_.resize(blocks);
     blockHigh_.resize(blocks);
+    blockStart_.resize(blocks);
     for (std::size_t b = first; b < blocks; ++b) {
         double low = y_[b * kBlockSize];
         double high = low;
         scan(b * kBlockSize + 1, std::min(n, (b + 1) * kBlockSize), low, high);
+        blockStart_[b] = x_[b * kBlockSize];
         blockLow_[b] = low;
         blockHigh_[b] = high;
     }
@@ -183,5 +195,5 @@ TColor SeriesPoints::color(std::size_t index) const
 std::size_t SeriesPoints::bytes() const noexcept
 {
     return x_.capacityBytes() + y_.capacityBytes() + labels_.bytes() + colors_.bytes() +
-           (blockLow_.capacity() + blockHigh_.capacity()) * sizeof(double);
+           (blockLow_.capacity() + blockHigh_.capacity() + blockStart_.capacity()) * sizeof(double);
 }

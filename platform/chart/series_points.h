@@ -36,9 +36,18 @@ public:
     std::string_view label(std::size_t index) const;
     TColor color(std::size_t index) const;
     bool hasPointColors() const noexcept { return !colors_.empty(); }
+    // The X of the first point of each block of kBlockSize points: a coarse index small enough
+    // to stay in cache, so that searches in long series touch the points themselves only near
+    // the answer.
+    const double* blockStarts() const noexcept { return blockStart_.data(); }
 
     // The lowest and highest Y of the points [begin, end), from the per-block extremes.
     std::optional<TAxisRange> yExtremes(std::size_t begin, std::size_t end) const;
+    // The lowest and highest Y of all points; none for an empty series.
+    std::optional<TAxisRange> yRange() const
+    {
+        return empty() ? std::nullopt : std::optional<TAxisRange>(yRange_);
+    }
     std::size_t bytes() const noexcept;
 
 private:
@@ -59,7 +68,9 @@ private:
     // blocksFrom_ (the last block may be partial).
     std::vector<double> blockLow_;
     std::vector<double> blockHigh_;
+    std::vector<double> blockStart_;
     std::size_t blocksFrom_ = 0;
+    TAxisRange yRange_;
 };
 
 // X order with NaN after every number, so that sorting has a strict weak order to follow.

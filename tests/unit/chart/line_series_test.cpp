@@ -94,7 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"RandomManyDistinct", RandomXs(5000, 100000, 2), {}},
         OrderCase{"RandomReadInBetween", RandomXs(3000, 40, 3), {0, 1, 99, 100, 1500, 2998}},
         OrderCase{"DescendingReadInBetween", Generated(400, [](int i) { return -i / 4; }), {10, 200}},
-        OrderCase{"NegativeAndZeros", {0.0, -0.0, -1, 0.0, -1, 1e300, -1e300, -0.0, 0.0}, {}}),
+        OrderCase{"NegativeAndZeros", {0.0, -0.0, -1, 0.0, -1, 1e300, -1e300, -0.0, 0.0}, {}},
+        OrderCase{"ManyNegativesAndSignedZeros",
+                  Generated(5000, [](int i) { return i % 3 == 0 ? (i % 2 ? -0.0 : 0.0) : double((i * 7919) % 41 - 20) / 4; }),
+                  {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LineSeries, HasTheDefaultsOfANewSeries)

@@ -1,0 +1,209 @@
+// The chart's repaint and load costs. Repaints an offscreen image at the layout's size and at
+// full HD with three series of a thousand, a million and ten million points; draws a million
+// points undecimated for comparison; loads a million points in ascending, descending and random
+// X order through the series file reader. Prints the ratios that matter after the table.
+#include <QApplication>
+#include <QImage>
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "chart.h"
+#include "chart_native.h"
+#include "series_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr long kLoadPoints = 1'000'000;
+
+// Three periods of a sine over 0..1: the same picture whatever the number of points, so that
+// repaints of different sizes light the same pixels and differ only in what finding them costs.
+// (Noise would make a million points a solid band, which costs more pixels, not more points.)
+double Wave(double x, int series)
+{
+    return 100 * std::sin(6 * M_PI * x + series);
+}
+
+// Three series of n points each over 0..1, built once per size.
+TChart& ChartOf(long n)
+{
+    static std::map<long, std::unique_ptr<TChart>> charts;
+    static TComponent owner(nullptr);
+    auto& chart = charts[n];
+    if (!chart) {
+        chart = std::make_unique<TChart>(nullptr);
+        for (int s = 0; s < 3; ++s) {
+            auto* series = new TLineSeries(&owner);
+            series->SetParentChart(chart.get());
+            for (long i = 0; i < n; ++i)
+                series->AddXY(double(i) / n, Wave(double(i) / n, s));
+        }
+        RenderChart(*chart, {64, 64});
+    }
+    return *chart;
+}
+
+void Repaint(benchmark::State& state, long points, QSize size, PointSelection selection)
+{
+    TChart& chart = ChartOf(points);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RenderChart(chart, size, selection));
+}
+
+enum Order { Ascending, Descending, Random };
+const char* const kOrderNames[] = {"ascending", "descending", "random"};
+
+std::vector<double> XsInOrder(Order order)
+{
+    std::vector<double> xs(kLoadPoints);
+    for (long i = 0; i < kLoadPoints; ++i)
+        xs[i] = i * 0.001;
+    if (order == Descending)
+        std::reverse(xs.begin(), xs.end());
+    if (order == Random)
+        std::shuffle(xs.begin(), xs.end(), std::mt19937(5));
+    return xs;
+}
+
+std::string SeriesFile(Order order)
+{
+    static const fs::path dir = fs::temp_directory_path() / ("seriesplot-bench-chart-" + std::to_string(::getpid()));
+    const fs::path path = dir / (std::string("s-") + kOrderNames[order] + ".dat");
+    if (!fs::exists(path)) {
+        fs::create_directories(dir);
+        std::FILE* out = std::fopen(path.c_str(), "w");
+        int i = 0;
+        for (double x : XsInOrder(order))
+            std::fprintf(out, "%.10g %.10g\n", x, Wave(x / 1000, 0) + double(i++ % 97));
+        std::fclose(out);
+    }
+    return path.string();
+}
+
+// Reading a file into a series, up to the series being in order and ready to draw.
+void LoadFile(benchmark::State& state)
+{
+    const std::string name = SeriesFile(static_cast<Order>(state.range(0)));
+    for (auto _ : state) {
+        TLineSeries series(nullptr);
+        ReadSeriesFile(name, [&series](double x, double y) { series.AddXY(x, y); });
+        benchmark::DoNotOptimize(series.Points().x());
+    }
+    state.counters["ns/point"] = benchmark::Counter(double(kLoadPoints), benchmark::Counter::kIsIterationInvariantRate |
+                                                                          benchmark::Counter::kInvert);
+}
+
+// The series alone, without reading text: what ordering costs on its own.
+void AddPoints(benchmark::State& state)
+{
+    const std::vector<double> xs = XsInOrder(static_cast<Order>(state.range(0)));
+    for (auto _ : state) {
+        TLineSeries series(nullptr);
+        for (double x : xs)
+            series.AddXY(x, x);
+        benchmark::DoNotOptimize(series.Points().x());
+    }
+    state.counters["ns/point"] = benchmark::Counter(double(kLoadPoints), benchmark::Counter::kIsIterationInvariantRate |
+                                                                          benchmark::Counter::kInvert);
+}
+
+// Collects each benchmark's time per iteration, in milliseconds, for the summary.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                milliseconds[run.benchmark_name()] = run.GetAdjustedRealTime() *
+                                                     benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
+                                                     benchmark::GetTimeUnitMultiplier(run.time_unit);
+    }
+    double at(const std::string& name) const
+    {
+        auto it = milliseconds.find(name);
+        return it == milliseconds.end() ? NAN : it->second;
+    }
+    std::map<std::string, double> milliseconds;
+};
+
+double BytesPerStoredPoint(long n)
+{
+    const std::size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
+    auto series = std::make_unique<TLineSeries>(nullptr);
+    for (long i = 0; i < n; ++i)
+        series->AddXY(double(i) / n, Wave(double(i) / n, 0));
+    series->TrimPoints();
+    series->Points();
+    const std::size_t after = mallinfo2().uordblks + mallinfo2().hblkhd;
+    return double(after - before) / double(n);
+}
+
+void Summarise(const Collector& c)
+{
+    std::printf("\nrepaint, 3 series each, ms:      %10s %10s %10s\n", "1 thousand", "1 million", "10 million");
+    for (const char* size : {"641x305", "1920x1080"}) {
+        std::printf("  %-31s", size);
+        for (long n : {1000L, 1000000L, 10000000L})
+            std::printf(" %10.2f", c.at(std::string("Repaint/") + size + "/" + std::to_string(n)));
+        std::printf("\n");
+    }
+    for (const char* size : {"641x305", "1920x1080"})
+        std::printf("10 million / 1 thousand repaint at %-9s %6.2fx (goal: at most 3)\n", size,
+                    c.at(std::string("Repaint/") + size + "/10000000") / c.at(std::string("Repaint/") + size + "/1000"));
+    std::printf("undecimated / decimated, 1 million at 641x305: %.1fx\n",
+                c.at("RepaintEveryPoint/641x305/1000000") / c.at("Repaint/641x305/1000000"));
+    const double ascending = c.at("LoadFile/0");
+    for (int order = 0; order < 3; ++order) {
+        const std::string o = std::to_string(order);
+        std::printf("load 1 million %-10s: %6.1f ns/point from a file (%.2fx ascending), %5.1f ns/point adding alone\n",
+                    kOrderNames[order], c.at("LoadFile/" + o) * 1e6 / kLoadPoints,
+                    c.at("LoadFile/" + o) / ascending, c.at("AddPoints/" + o) * 1e6 / kLoadPoints);
+    }
+    std::printf("(goal: descending and random from a file within 3x of ascending)\n");
+    std::printf("memory per stored point, 10 million points: %.2f bytes (goal: at most 17)\n",
+                BytesPerStoredPoint(10'000'000));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    for (QSize size : {QSize(641, 305), QSize(1920, 1080)}) {
+        const std::string name = std::to_string(size.width()) + "x" + std::to_string(size.height());
+        for (long n : {1000L, 1000000L, 10000000L})
+            benchmark::RegisterBenchmark(("Repaint/" + name + "/" + std::to_string(n)).c_str(),
+                                         [n, size](benchmark::State& s) { Repaint(s, n, size, PointSelection::Decimated); })
+                ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("RepaintEveryPoint/641x305/1000000",
+                                 [](benchmark::State& s) { Repaint(s, 1000000, {641, 305}, PointSelection::EveryPoint); })
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LoadFile", LoadFile)->DenseRange(Ascending, Random)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("AddPoints", AddPoints)->DenseRange(Ascending, Random)->Unit(benchmark::kMillisecond);
+
+    benchmark::Initialize(&argc, argv);
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    Summarise(collector);
+    benchmark::Shutdown();
+    std::error_code ignored;
+    fs::remove_all(fs::temp_directory_path() / ("seriesplot-bench-chart-" + std::to_string(::getpid())), ignored);
+    return 0;
+}
