@@ -1,11 +1,11 @@
 // Load Series against the reader alone: three files of ten million points each, read once by
 // the reader with nothing kept, and loaded through the real command into the chart. Prints both
-// times, their ratio, the first repaint afterwards and the peak memory of the load.
+// times, their ratio, the reader keeping its points in std::vector for comparison, the first
+// repaint afterwards and the memory the loaded points take.
 #include <QApplication>
 #include <QImage>
 #include <QWidget>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kFiles = 3;
 constexpr long kPointsPerFile = 10'000'000;
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 
 void WriteSeriesFile(const fs::path& path, long points, double phase)
 {
@@ -43,11 +43,17 @@ double SecondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-long PeakRssMiB()
+// Resident memory now, in bytes.
+double ResidentBytes()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
 double ReadAllFiles(const std::vector<std::string>& names)
@@ -60,6 +66,19 @@ double ReadAllFiles(const std::vector<std::string>& names)
     if (sum == 42.0)
         std::puts("");
     return seconds;
+}
+
+// The plain way of keeping the points: two std::vector a file, grown by push_back.
+double ReadAndKeepAllFiles(const std::vector<std::string>& names)
+{
+    const auto start = Clock::now();
+    std::vector<std::vector<double>> xs(names.size()), ys(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        ReadSeriesFile(names[i], [&x = xs[i], &y = ys[i]](double px, double py) {
+            x.push_back(px);
+            y.push_back(py);
+        });
+    return SecondsSince(start);
 }
 
 }  // namespace
@@ -81,38 +100,45 @@ int main(int argc, char** argv)
     for (const std::string& name : names)
         bytes += fs::file_size(name);
 
-    double readBest = 1e30;
-    for (int run = 0; run < kRuns; ++run)
-        readBest = std::min(readBest, ReadAllFiles(names));
-    const long rssBeforeLoad = PeakRssMiB();
-
+    // The two are measured in turns, so that a busy spell of the machine weighs on both alike;
+    // the best run of each counts.
     TForm1 form(nullptr);
     Form1 = &form;
+    double readBest = 1e30;
+    double keepBest = 1e30;
     double loadBest = 1e30;
     double repaint = 0;
+    double residentBefore = 0;
+    double residentLoaded = 0;
     for (int run = 0; run < kRuns; ++run) {
+        readBest = std::min(readBest, ReadAllFiles(names));
+        keepBest = std::min(keepBest, ReadAndKeepAllFiles(names));
+        residentBefore = ResidentBytes();
         const auto start = Clock::now();
         form.MyMenuClick(form.LoadSeries1);
         loadBest = std::min(loadBest, SecondsSince(start));
         const auto paintStart = Clock::now();
         NativeWidget(*form.Chart1)->grab();
         repaint = SecondsSince(paintStart);
-        if (run + 1 < kRuns)
-            form.MyMenuClick(form.FreeAllSeries1);
+        residentLoaded = ResidentBytes();
+        form.MyMenuClick(form.FreeAllSeries1);
     }
-    const long rssAfterLoad = PeakRssMiB();
-
     const double points = static_cast<double>(kFiles) * kPointsPerFile;
     std::printf("\n%-36s %10s %12s %10s\n", "", "seconds", "ns/point", "MB/s");
     std::printf("%-36s %10.3f %12.1f %10.0f\n", "reader alone (nothing kept)", readBest,
                 readBest * 1e9 / points, bytes / readBest / 1e6);
+    std::printf("%-36s %10.3f %12.1f %10.0f\n", "reader, points kept in std::vector", keepBest,
+                keepBest * 1e9 / points, bytes / keepBest / 1e6);
     std::printf("%-36s %10.3f %12.1f %10.0f\n", "Load Series into the chart", loadBest,
                 loadBest * 1e9 / points, bytes / loadBest / 1e6);
     std::printf("\nLoad Series / reader alone: %.2fx (goal: at most 1.3x)\n", loadBest / readBest);
+    std::printf("reader with points kept in std::vector / reader alone: %.2fx\n",
+                keepBest / readBest);
+    std::printf("Load Series / reader with points kept in std::vector: %.2fx\n", loadBest / keepBest);
     std::printf("first repaint after the load: %.1f ms\n", repaint * 1e3);
-    std::printf("peak RSS: %ld MiB before the load, %ld MiB after (%.1f bytes per point kept)\n",
-                rssBeforeLoad, rssAfterLoad,
-                (rssAfterLoad - rssBeforeLoad) * 1048576.0 / points);
+    std::printf("resident memory: %.0f MiB before the load, %.0f MiB after it (%.1f bytes per point)\n",
+                residentBefore / 1048576, residentLoaded / 1048576,
+                (residentLoaded - residentBefore) / points);
 
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(dir);

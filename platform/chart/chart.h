@@ -45,7 +45,13 @@ public:
     // Adds a point after every point whose X is not greater. Returns its position when it came
     // in ascending order (the last position); a point out of order is put in place together with
     // the others before the series is next read or drawn, and -1 is returned for it.
-    int AddXY(double x, double y, std::string_view label = {}, TColor color = clTeeColor);
+    int AddXY(double x, double y, std::string_view label = {}, TColor color = clTeeColor)
+    {
+        points_.add(x, y, label, color);
+        if (!repaintAsked_) [[unlikely]]
+            changed();
+        return points_.inOrder() ? Count() - 1 : -1;
+    }
     int Count() const noexcept { return static_cast<int>(points_.size()); }
     // The point at a position in ascending X; EListError outside 0..Count()-1.
     double XValue(int index) const;

@@ -46,14 +46,6 @@ void TLineSeries::SetShowInLegend(bool show)
     changed();
 }
 
-int TLineSeries::AddXY(double x, double y, std::string_view label, TColor color)
-{
-    points_.add(x, y, label, color);
-    if (!repaintAsked_)
-        changed();
-    return points_.inOrder() ? Count() - 1 : -1;
-}
-
 double TLineSeries::XValue(int index) const
 {
     checkIndex(index);

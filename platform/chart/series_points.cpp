@@ -44,19 +44,14 @@ void SortStable(std::vector<Record>& records)
 
 }  // namespace
 
-void SeriesPoints::add(double x, double y, std::string_view label, TColor color)
+void SeriesPoints::markUnsorted() noexcept
 {
-    const std::size_t position = x_.size();
-    if (!unsorted_ && position > 0 && XBefore(x, x_.back())) {
-        unsorted_ = true;
-        unsortedFrom_ = position;
-    }
-    x_.push_back(x);
-    y_.push_back(y);
-    if (position == 0)
-        yRange_ = {y, y};
-    yRange_.Minimum = y < yRange_.Minimum ? y : yRange_.Minimum;
-    yRange_.Maximum = y > yRange_.Maximum ? y : yRange_.Maximum;
+    unsorted_ = true;
+    unsortedFrom_ = x_.size();
+}
+
+void SeriesPoints::keepLabelAndColor(std::size_t position, std::string_view label, TColor color)
+{
     if (!label.empty())
         labels_.append(static_cast<int>(position), std::string(label));
     if (color != clTeeColor)

@@ -11,6 +11,12 @@
 #include "sparse_values.h"
 #include "value_array.h"
 
+// X order with NaN after every number, so that sorting has a strict weak order to follow.
+inline bool XBefore(double a, double b)
+{
+    return a < b || (b != b && a == a);
+}
+
 // The points of one line series: X ascending, points with equal X in the order they arrived.
 // Points that arrive in order are appended; the others are put in place together, by one stable
 // sort and merge, when arrange() is next called, which gives exactly the order of inserting each
@@ -19,8 +25,21 @@ class SeriesPoints {
 public:
     static constexpr std::size_t kBlockSize = 64;
 
-    // Appends a point; its label and colour are kept only when not the defaults.
-    void add(double x, double y, std::string_view label, TColor color);
+    // Appends a point; its label and colour are kept only when not the defaults. Inline, since
+    // a load calls it once for every point of every file.
+    void add(double x, double y, std::string_view label, TColor color)
+    {
+        if (!unsorted_ && !x_.empty() && XBefore(x, x_.back()))
+            markUnsorted();
+        if (x_.empty())
+            yRange_ = {y, y};
+        x_.push_back(x);
+        y_.push_back(y);
+        yRange_.Minimum = y < yRange_.Minimum ? y : yRange_.Minimum;
+        yRange_.Maximum = y > yRange_.Maximum ? y : yRange_.Maximum;
+        if (!label.empty() || color != clTeeColor) [[unlikely]]
+            keepLabelAndColor(x_.size() - 1, label, color);
+    }
 
     std::size_t size() const noexcept { return x_.size(); }
     bool empty() const noexcept { return x_.empty(); }
@@ -51,6 +70,8 @@ public:
     std::size_t bytes() const noexcept;
 
 private:
+    void markUnsorted() noexcept;
+    void keepLabelAndColor(std::size_t position, std::string_view label, TColor color);
     void putInOrder();
     template <class Record>
     std::size_t mergeTail(std::vector<int>* newPosition);
@@ -73,8 +94,3 @@ private:
     TAxisRange yRange_;
 };
 
-// X order with NaN after every number, so that sorting has a strict weak order to follow.
-inline bool XBefore(double a, double b)
-{
-    return a < b || (b != b && a == a);
-}

@@ -41,7 +41,7 @@ public:
 
     void push_back(double value)
     {
-        if (size_ == capacity_)
+        if (size_ == capacity_) [[unlikely]]
             reallocate(capacity_ < 16 ? 16 : capacity_ * 2);
         data_[size_++] = value;
     }
@@ -56,7 +56,7 @@ public:
     }
 
 private:
-    void reallocate(std::size_t capacity)
+    [[gnu::noinline]] void reallocate(std::size_t capacity)
     {
         if (capacity == 0) {
             std::free(data_);
