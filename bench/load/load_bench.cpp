@@ -1,7 +1,8 @@
-// Load Series against the reader alone: three files of ten million points each, read once by
-// the reader with nothing kept, and loaded through the real command into the chart. Prints both
-// times, their ratio, the reader keeping its points in std::vector for comparison, the first
-// repaint afterwards and the memory the loaded points take.
+// Load Series against the reader alone: three files of ten million points each, read by the
+// reader with nothing kept, read into arrays reserved in advance (the floor of any load: the
+// memory the points need must be touched once), and loaded through the real command into the
+// chart. Prints the times, their ratios, the first repaint afterwards and the memory the loaded
+// points take.
 #include <QApplication>
 #include <QImage>
 #include <QWidget>
@@ -68,11 +69,16 @@ double ReadAllFiles(const std::vector<std::string>& names)
     return seconds;
 }
 
-// The plain way of keeping the points: two std::vector a file, grown by push_back.
+// The least any load can do: the points kept in two arrays a file, reserved in advance at the
+// size the file turns out to have, so that only the memory the points need is touched.
 double ReadAndKeepAllFiles(const std::vector<std::string>& names)
 {
     const auto start = Clock::now();
     std::vector<std::vector<double>> xs(names.size()), ys(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        xs[i].reserve(kPointsPerFile);
+        ys[i].reserve(kPointsPerFile);
+    }
     for (std::size_t i = 0; i < names.size(); ++i)
         ReadSeriesFile(names[i], [&x = xs[i], &y = ys[i]](double px, double py) {
             x.push_back(px);
@@ -127,14 +133,14 @@ int main(int argc, char** argv)
     std::printf("\n%-36s %10s %12s %10s\n", "", "seconds", "ns/point", "MB/s");
     std::printf("%-36s %10.3f %12.1f %10.0f\n", "reader alone (nothing kept)", readBest,
                 readBest * 1e9 / points, bytes / readBest / 1e6);
-    std::printf("%-36s %10.3f %12.1f %10.0f\n", "reader, points kept in std::vector", keepBest,
+    std::printf("%-36s %10.3f %12.1f %10.0f\n", "reader, points kept in reserved arrays", keepBest,
                 keepBest * 1e9 / points, bytes / keepBest / 1e6);
     std::printf("%-36s %10.3f %12.1f %10.0f\n", "Load Series into the chart", loadBest,
                 loadBest * 1e9 / points, bytes / loadBest / 1e6);
     std::printf("\nLoad Series / reader alone: %.2fx (goal: at most 1.3x)\n", loadBest / readBest);
-    std::printf("reader with points kept in std::vector / reader alone: %.2fx\n",
+    std::printf("reader with points kept in reserved arrays / reader alone: %.2fx (the floor)\n",
                 keepBest / readBest);
-    std::printf("Load Series / reader with points kept in std::vector: %.2fx\n", loadBest / keepBest);
+    std::printf("Load Series / reader with points kept in reserved arrays: %.2fx\n", loadBest / keepBest);
     std::printf("first repaint after the load: %.1f ms\n", repaint * 1e3);
     std::printf("resident memory: %.0f MiB before the load, %.0f MiB after it (%.1f bytes per point)\n",
                 residentBefore / 1048576, residentLoaded / 1048576,
