@@ -15,6 +15,7 @@ public:
         QString title;
         QString text;
         QMessageBox::Icon icon;
+        bool busyCursor;  // the program showed the busy cursor while the box was open
     };
 
     ModalBoxWatcher()
@@ -32,7 +33,8 @@ private:
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
-        boxes_.push_back({box->windowTitle(), box->text(), box->icon()});
+        boxes_.push_back({box->windowTitle(), box->text(), box->icon(),
+                          QApplication::overrideCursor() != nullptr});
         if (QAbstractButton* ok = box->button(QMessageBox::Ok))
             ok->click();
         else

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QMainWindow>
 #include <QMenu>
@@ -398,6 +399,21 @@ TEST_F(Program, TheHandlerKnowsCommandsByCaptionAlone)
     stranger.SetCaption(fileMenu().Items(2)->Caption());
     form().MyMenuClick(&stranger);
     EXPECT_FALSE(NativeWindow(form())->isVisible());
+}
+
+TEST_F(Program, TheBusyCursorEndsWithTheLoadAlsoWhenItFails)
+{
+    WorkingDirectory dir;
+    dir.write("s1.dat", Points(1, 10));
+    loadSeries();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    freeAllSeries();
+
+    dir.write("s2.dat", "1 2\n3\n");
+    loadSeries();
+    ASSERT_EQ(boxes_.boxes().size(), 1u);
+    EXPECT_FALSE(boxes_.boxes()[0].busyCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace
