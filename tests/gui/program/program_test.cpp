@@ -189,24 +189,39 @@ TEST_F(Program, LoadsThreeFilesAsRedGreenAndYellowLinesInListingOrder)
     EXPECT_TRUE(fileMenu().Items(1)->Enabled());
 }
 
-TEST_F(Program, ClickingAFileItemTwiceHidesAndShowsItsLine)
+TEST_F(Program, ClickingAFileItemTwiceHidesAndShowsItsLineLegendEntryAndRange)
 {
     WorkingDirectory dir;
     dir.write("s1.dat", Points(1, 10));
     dir.write("s2.dat", Points(2, 20));
+    dir.write("s3.dat", Points(3, 30));
     loadSeries();
+    ASSERT_EQ(chart().SeriesCount(), 3);
+    EXPECT_EQ(chart().AutomaticRanges()->Left.Maximum, 30.0);
 
-    toggle(1);
-    EXPECT_FALSE(chart().Series(1)->Active());
-    EXPECT_FALSE(diagramMenu().Items(1)->Checked());
-    EXPECT_TRUE(chart().Series(0)->Active());
-    EXPECT_TRUE(diagramMenu().Items(0)->Checked());
-    EXPECT_EQ(CountPixels(grabChart(), clGreen), 0);
-
-    toggle(1);
+    toggle(2);
+    EXPECT_FALSE(chart().Series(2)->Active());
+    EXPECT_FALSE(diagramMenu().Items(2)->Checked());
     EXPECT_TRUE(chart().Series(1)->Active());
     EXPECT_TRUE(diagramMenu().Items(1)->Checked());
-    EXPECT_GT(CountPixels(grabChart(), clGreen), 50);
+    EXPECT_EQ(CountPixels(grabChart(), clYellow), 0);
+    EXPECT_EQ(chart().AutomaticRanges()->Left.Maximum, 20.0);
+
+    toggle(0);
+    const std::vector<TLegendEntry> legend = chart().LegendEntries();
+    ASSERT_EQ(legend.size(), 1u);
+    EXPECT_EQ(legend[0].Text, "Series 0");
+    EXPECT_EQ(legend[0].Series, chart().Series(1));
+
+    toggle(2);
+    toggle(0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(chart().Series(i)->Active());
+        EXPECT_TRUE(diagramMenu().Items(i)->Checked());
+    }
+    EXPECT_GT(CountPixels(grabChart(), clYellow), 50);
+    EXPECT_EQ(chart().LegendEntries().size(), 3u);
+    EXPECT_EQ(chart().AutomaticRanges()->Left.Maximum, 30.0);
 }
 
 TEST_F(Program, FreeAllSeriesAfterHidingSomeEmptiesChartAndMenu)
