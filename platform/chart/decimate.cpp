@@ -1,9 +1,27 @@
 #include "decimate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
 namespace {
+
+// Whether a value falls into a pixel column after a given one, rounded as the points are drawn
+// (half away from zero): the same answer as std::round(pixel) > column, with no call to round
+// in the searches that ask it most.
+class PastColumn {
+public:
+    PastColumn(const Scale& x, double column) : x_(x), edge_(column + 0.5) {}
+    bool operator()(double value) const
+    {
+        const double pixel = x_.toPixel(value);
+        return edge_ >= 0 ? pixel >= edge_ : pixel > edge_;
+    }
+
+private:
+    const Scale& x_;
+    double edge_;
+};
 
 // The first position in [first, last) of a sorted sequence for which beyond holds.
 template <class Beyond>
@@ -19,24 +37,46 @@ std::size_t FirstBeyond(const double* values, std::size_t first, std::size_t las
     return first;
 }
 
-// The first position in [begin, end) whose point lies in a column after column: found among the
-// block starts first, then within one block.
-std::size_t EndOfColumn(const SeriesPoints& points, std::size_t begin, std::size_t end, const Scale& x,
-                        double column)
+// The same, searched outward from a guess by steps that double before bisecting what is left:
+// a guess that is right costs two reads near it, where a bisection of a long series reads far
+// apart and misses the cache at most of them.
+template <class Beyond>
+std::size_t FirstBeyondNear(const double* values, std::size_t first, std::size_t last, std::size_t guess,
+                            const Beyond& beyond)
 {
-    const auto beyond = [&](double value) { return std::round(x.toPixel(value)) > column; };
-    constexpr std::size_t kBlock = SeriesPoints::kBlockSize;
-    const std::size_t lo = (begin + kBlock - 1) / kBlock;
-    const std::size_t hi = (end + kBlock - 1) / kBlock;
-    const std::size_t block = FirstBeyond(points.blockStarts(), lo, hi, beyond);
-    const std::size_t from = block > lo ? (block - 1) * kBlock + 1 : begin;
-    const std::size_t to = block < hi ? block * kBlock : end;
-    return FirstBeyond(points.x(), std::max(from, begin), std::min(to, end), beyond);
+    if (first >= last)
+        return first;
+    guess = std::clamp(guess, first, last - 1);
+    std::size_t step = 1;
+    if (beyond(values[guess])) {
+        last = guess;
+        for (; last - first >= step; step *= 2) {
+            if (!beyond(values[last - step])) {
+                first = last - step + 1;
+                break;
+            }
+            last -= step;
+        }
+    } else {
+        first = guess + 1;
+        for (; last - first >= step; step *= 2) {
+            if (beyond(values[first + step - 1])) {
+                last = first + step - 1;
+                break;
+            }
+            first += step;
+        }
+    }
+    return FirstBeyond(values, first, last, beyond);
 }
 
 class Polyline {
 public:
-    Polyline(const SeriesPoints& points, const Scale& x, const Scale& y) : points_(points), x_(x), y_(y) {}
+    Polyline(const SeriesPoints& points, const Scale& x, const Scale& y, std::size_t expected = 0)
+        : points_(points), x_(x), y_(y)
+    {
+        line_.reserve(expected);
+    }
 
     void addPoint(std::size_t i) { add(std::round(x_.toPixel(points_.x()[i])), points_.y()[i]); }
     // A point on the pixel of the one before adds nothing to the line.
@@ -61,15 +101,19 @@ std::vector<PixelPoint> Decimate(const SeriesPoints& points, const Scale& x, con
 {
     const double* xs = points.x();
     const std::size_t n = points.size();
-    const std::size_t begin = EndOfColumn(points, 0, n, x, first - 1.0);
-    const std::size_t end = EndOfColumn(points, begin, n, x, last);
+    const std::size_t begin = FirstBeyond(xs, 0, n, PastColumn(x, first - 1.0));
+    const std::size_t end = FirstBeyond(xs, begin, n, PastColumn(x, last));
 
-    Polyline line(points, x, y);
+    Polyline line(points, x, y, 4 * std::size_t(std::max(0, last - first + 1)) + 2);
     if (begin > 0)
         line.addPoint(begin - 1);
+    // Neighbouring columns mostly hold about as many points, so each search starts from the
+    // count of the one before.
+    std::size_t count = std::max<std::size_t>(1, (end - begin) / std::size_t(std::max(1, last - first + 1)));
     for (std::size_t i = begin; i < end;) {
         const double column = std::round(x.toPixel(xs[i]));
-        const std::size_t next = EndOfColumn(points, i + 1, end, x, column);
+        points.prefetch(i + 2 * count, i + 3 * count);
+        const std::size_t next = FirstBeyondNear(xs, i + 1, end, i + count, PastColumn(x, column));
         line.addPoint(i);
         if (next - i > 2) {
             const TAxisRange extremes = *points.yExtremes(i, next);
@@ -78,6 +122,7 @@ std::vector<PixelPoint> Decimate(const SeriesPoints& points, const Scale& x, con
         }
         if (next - i > 1)
             line.addPoint(next - 1);
+        count = next - i;
         i = next;
     }
     if (end < n)

@@ -127,52 +127,105 @@ std::size_t SeriesPoints::mergeTail(std::vector<int>* newPosition)
     return kept;
 }
 
+namespace {
+
+std::size_t RoundUp(std::size_t i, std::size_t step)
+{
+    return (i + step - 1) / step * step;
+}
+
+}  // namespace
+
+// Rebuilds the blocks and super-blocks from the first one that holds a point not yet indexed.
 void SeriesPoints::updateBlocks()
 {
     const std::size_t n = x_.size();
     if (blocksFrom_ == n)
         return;
-    const std::size_t first = blocksFrom_ / kBlockSize;
-    const std::size_t blocks = (n + kBlockSize - 1) / kBlockSize;
-    blockLow_.resize(blocks);
-    blockHigh_.resize(blocks);
-    blockStart_.resize(blocks);
-    for (std::size_t b = first; b < blocks; ++b) {
+    blocks_.resize(RoundUp(n, kBlockSize) / kBlockSize);
+    for (std::size_t b = blocksFrom_ / kBlockSize; b < blocks_.size(); ++b) {
         double low = y_[b * kBlockSize];
         double high = low;
         scan(b * kBlockSize + 1, std::min(n, (b + 1) * kBlockSize), low, high);
-        blockStart_[b] = x_[b * kBlockSize];
-        blockLow_[b] = low;
-        blockHigh_[b] = high;
+        blocks_[b] = {low, high};
+    }
+    constexpr std::size_t kPerSuper = kSuperBlockSize / kBlockSize;
+    superBlocks_.resize(RoundUp(n, kSuperBlockSize) / kSuperBlockSize);
+    for (std::size_t s = blocksFrom_ / kSuperBlockSize; s < superBlocks_.size(); ++s) {
+        TAxisRange& extremes = superBlocks_[s];
+        extremes = blocks_[s * kPerSuper];
+        widen(blocks_, s * kPerSuper + 1, std::min(blocks_.size(), (s + 1) * kPerSuper), extremes.Minimum,
+              extremes.Maximum);
     }
     blocksFrom_ = n;
 }
 
+// Four running extremes instead of one, so that each comparison does not wait for the last.
 void SeriesPoints::scan(std::size_t begin, std::size_t end, double& low, double& high) const
 {
-    for (std::size_t i = begin; i < end; ++i) {
+    double lows[4] = {low, low, low, low};
+    double highs[4] = {high, high, high, high};
+    std::size_t i = begin;
+    for (; i + 4 <= end; i += 4)
+        for (int k = 0; k < 4; ++k) {
+            const double v = y_[i + k];
+            lows[k] = v < lows[k] ? v : lows[k];
+            highs[k] = v > highs[k] ? v : highs[k];
+        }
+    for (; i < end; ++i) {
         const double v = y_[i];
-        low = v < low ? v : low;
-        high = v > high ? v : high;
+        lows[0] = v < lows[0] ? v : lows[0];
+        highs[0] = v > highs[0] ? v : highs[0];
+    }
+    for (int k = 0; k < 4; ++k) {
+        low = lows[k] < low ? lows[k] : low;
+        high = highs[k] > high ? highs[k] : high;
     }
 }
 
+void SeriesPoints::widen(const std::vector<TAxisRange>& extremes, std::size_t begin, std::size_t end, double& low,
+                         double& high)
+{
+    for (std::size_t i = begin; i < end; ++i) {
+        low = extremes[i].Minimum < low ? extremes[i].Minimum : low;
+        high = extremes[i].Maximum > high ? extremes[i].Maximum : high;
+    }
+}
+
+// Points up to a block boundary, blocks up to a super-block boundary, super-blocks, then the
+// same back down for the end.
 std::optional<TAxisRange> SeriesPoints::yExtremes(std::size_t begin, std::size_t end) const
 {
     if (begin >= end)
         return std::nullopt;
     double low = y_[begin];
     double high = low;
-    std::size_t i = begin + 1;
-    const std::size_t headEnd = std::min(end, (i + kBlockSize - 1) / kBlockSize * kBlockSize);
-    scan(i, headEnd, low, high);
-    for (i = headEnd; i + kBlockSize <= end; i += kBlockSize) {
-        const std::size_t b = i / kBlockSize;
-        low = blockLow_[b] < low ? blockLow_[b] : low;
-        high = blockHigh_[b] > high ? blockHigh_[b] : high;
+    std::size_t i = std::min(end, RoundUp(begin + 1, kBlockSize));
+    scan(begin + 1, i, low, high);
+    if (RoundUp(i, kSuperBlockSize) + kSuperBlockSize <= end) {
+        const std::size_t superStart = RoundUp(i, kSuperBlockSize);
+        widen(blocks_, i / kBlockSize, superStart / kBlockSize, low, high);
+        const std::size_t superEnd = end / kSuperBlockSize * kSuperBlockSize;
+        widen(superBlocks_, superStart / kSuperBlockSize, superEnd / kSuperBlockSize, low, high);
+        i = superEnd;
     }
-    scan(i, end, low, high);
+    const std::size_t blockEnd = std::max(i, end / kBlockSize * kBlockSize);
+    widen(blocks_, i / kBlockSize, blockEnd / kBlockSize, low, high);
+    scan(blockEnd, end, low, high);
     return TAxisRange{low, high};
+}
+
+void SeriesPoints::prefetch(std::size_t begin, std::size_t end) const
+{
+    const std::size_t n = x_.size();
+    end = std::min(end, n);
+    if (begin >= end)
+        return;
+    __builtin_prefetch(x_.data() + end - 1);
+    __builtin_prefetch(y_.data() + begin);
+    __builtin_prefetch(y_.data() + end - 1);
+    __builtin_prefetch(blocks_.data() + begin / kBlockSize);
+    __builtin_prefetch(blocks_.data() + (end - 1) / kBlockSize);
 }
 
 std::string_view SeriesPoints::label(std::size_t index) const
@@ -190,5 +243,5 @@ TColor SeriesPoints::color(std::size_t index) const
 std::size_t SeriesPoints::bytes() const noexcept
 {
     return x_.capacityBytes() + y_.capacityBytes() + labels_.bytes() + colors_.bytes() +
-           (blockLow_.capacity() + blockHigh_.capacity() + blockStart_.capacity()) * sizeof(double);
+           (blocks_.capacity() + superBlocks_.capacity()) * sizeof(TAxisRange);
 }

@@ -23,7 +23,9 @@ inline bool XBefore(double a, double b)
 // point after every equal X already there. Reads are valid only after arrange().
 class SeriesPoints {
 public:
-    static constexpr std::size_t kBlockSize = 64;
+    // Points per block, and per super-block, of the Y extremes index.
+    static constexpr std::size_t kBlockSize = 32;
+    static constexpr std::size_t kSuperBlockSize = 32 * kBlockSize;
 
     // Appends a point; its label and colour are kept only when not the defaults. Inline, since
     // a load calls it once for every point of every file.
@@ -55,13 +57,14 @@ public:
     std::string_view label(std::size_t index) const;
     TColor color(std::size_t index) const;
     bool hasPointColors() const noexcept { return !colors_.empty(); }
-    // The X of the first point of each block of kBlockSize points: a coarse index small enough
-    // to stay in cache, so that searches in long series touch the points themselves only near
-    // the answer.
-    const double* blockStarts() const noexcept { return blockStart_.data(); }
-
-    // The lowest and highest Y of the points [begin, end), from the per-block extremes.
+    // The lowest and highest Y of the points [begin, end), from the per-block extremes: a range
+    // of thousands of points reads a few super-blocks, up to two runs of blocks and two short
+    // runs of points.
     std::optional<TAxisRange> yExtremes(std::size_t begin, std::size_t end) const;
+    // Starts loading, without waiting for it, what yExtremes(begin, end) and a search for the X
+    // at end will read: a caller that knows its next range overlaps those cache misses with
+    // its work on this one.
+    void prefetch(std::size_t begin, std::size_t end) const;
     // The lowest and highest Y of all points; none for an empty series.
     std::optional<TAxisRange> yRange() const
     {
@@ -77,6 +80,8 @@ private:
     std::size_t mergeTail(std::vector<int>* newPosition);
     void updateBlocks();
     void scan(std::size_t begin, std::size_t end, double& low, double& high) const;
+    static void widen(const std::vector<TAxisRange>& extremes, std::size_t begin, std::size_t end, double& low,
+                      double& high);
 
     ValueArray x_;
     ValueArray y_;
@@ -85,11 +90,10 @@ private:
     // Where the points stopped arriving in order; meaningful while unsorted_.
     std::size_t unsortedFrom_ = 0;
     bool unsorted_ = false;
-    // Lowest and highest Y of each block of kBlockSize points; valid for the points before
-    // blocksFrom_ (the last block may be partial).
-    std::vector<double> blockLow_;
-    std::vector<double> blockHigh_;
-    std::vector<double> blockStart_;
+    // Lowest and highest Y of each block and of each super-block; valid for the points before
+    // blocksFrom_ (the last of each may be partial).
+    std::vector<TAxisRange> blocks_;
+    std::vector<TAxisRange> superBlocks_;
     std::size_t blocksFrom_ = 0;
     TAxisRange yRange_;
 };
