@@ -1,6 +1,7 @@
 // The chart's repaint and load costs. Repaints an offscreen image at the layout's size and at
-// full HD with three series of a thousand, a million and ten million points; draws a million
-// points undecimated for comparison; loads a million points in ascending, descending and random
+// full HD with three series of a thousand, a million and ten million points, both with nothing
+// changed since the last repaint (the decimated lines come from the chart's cache) and after a
+// change of view (decimated afresh); draws a million points undecimated for comparison; loads a million points in ascending, descending and random
 // X order through the series file reader. Prints the ratios that matter after the table.
 #include <QApplication>
 #include <QImage>
@@ -62,6 +63,20 @@ void Repaint(benchmark::State& state, long points, QSize size, PointSelection se
     TChart& chart = ChartOf(points);
     for (auto _ : state)
         benchmark::DoNotOptimize(RenderChart(chart, size, selection));
+}
+
+// Each repaint after the view moved by a hundredth of a pixel, back and forth: what the first
+// repaint after a zoom, a scroll or new points costs, when every line is decimated again.
+void RepaintNewView(benchmark::State& state, long points, QSize size)
+{
+    TChart& chart = ChartOf(points);
+    double step = 1e-5;
+    for (auto _ : state) {
+        chart.ScrollBy(step, 0);
+        step = -step;
+        benchmark::DoNotOptimize(RenderChart(chart, size));
+    }
+    chart.UndoZoom();
 }
 
 enum Order { Ascending, Descending, Random };
@@ -155,18 +170,24 @@ double BytesPerStoredPoint(long n)
 
 void Summarise(const Collector& c)
 {
-    std::printf("\nrepaint, 3 series each, ms:      %10s %10s %10s\n", "1 thousand", "1 million", "10 million");
-    for (const char* size : {"641x305", "1920x1080"}) {
-        std::printf("  %-31s", size);
-        for (long n : {1000L, 1000000L, 10000000L})
-            std::printf(" %10.2f", c.at(std::string("Repaint/") + size + "/" + std::to_string(n)));
-        std::printf("\n");
+    // Cached: nothing changed since the last repaint. New view: the first repaint after a change.
+    const std::pair<const char*, const char*> kinds[] = {{"Repaint/", "cached"}, {"RepaintNewView/", "new view"}};
+    for (const auto& [prefix, title] : kinds) {
+        std::printf("\nrepaint, %s, 3 series each, ms: %10s %10s %10s\n", title, "1 thousand", "1 million",
+                    "10 million");
+        for (const char* size : {"641x305", "1920x1080"}) {
+            std::printf("  %-40s", size);
+            for (long n : {1000L, 1000000L, 10000000L})
+                std::printf(" %10.2f", c.at(prefix + std::string(size) + "/" + std::to_string(n)));
+            std::printf("\n");
+        }
+        for (const char* size : {"641x305", "1920x1080"})
+            std::printf("10 million / 1 thousand repaint, %-8s at %-9s %6.2fx (goal: at most 3)\n", title, size,
+                        c.at(prefix + std::string(size) + "/10000000") / c.at(prefix + std::string(size) + "/1000"));
     }
-    for (const char* size : {"641x305", "1920x1080"})
-        std::printf("10 million / 1 thousand repaint at %-9s %6.2fx (goal: at most 3)\n", size,
-                    c.at(std::string("Repaint/") + size + "/10000000") / c.at(std::string("Repaint/") + size + "/1000"));
-    std::printf("undecimated / decimated, 1 million at 641x305: %.1fx\n",
-                c.at("RepaintEveryPoint/641x305/1000000") / c.at("Repaint/641x305/1000000"));
+    std::printf("\n");
+    std::printf("undecimated / decimated (new view), 1 million at 641x305: %.1fx\n",
+                c.at("RepaintEveryPoint/641x305/1000000") / c.at("RepaintNewView/641x305/1000000"));
     const double ascending = c.at("LoadFile/0");
     for (int order = 0; order < 3; ++order) {
         const std::string o = std::to_string(order);
@@ -190,6 +211,10 @@ int main(int argc, char** argv)
         for (long n : {1000L, 1000000L, 10000000L})
             benchmark::RegisterBenchmark(("Repaint/" + name + "/" + std::to_string(n)).c_str(),
                                          [n, size](benchmark::State& s) { Repaint(s, n, size, PointSelection::Decimated); })
+                ->Unit(benchmark::kMillisecond);
+        for (long n : {1000L, 1000000L, 10000000L})
+            benchmark::RegisterBenchmark(("RepaintNewView/" + name + "/" + std::to_string(n)).c_str(),
+                                         [n, size](benchmark::State& s) { RepaintNewView(s, n, size); })
                 ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("RepaintEveryPoint/641x305/1000000",

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "chart_view.h"
+#include "decimation_cache.h"
 #include "palette.h"
 #include "sysutils.h"
 

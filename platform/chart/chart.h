@@ -15,6 +15,7 @@
 
 class ChartView;
 class ChartViewAccess;
+class DecimationCache;
 class TChart;
 class TForm;
 
@@ -154,4 +155,6 @@ private:
     int height_ = 250;
     ZoomPan zoom_;
     std::unique_ptr<ChartView> view_;
+    // What the last repaint decimated; made by the first one.
+    std::unique_ptr<DecimationCache> decimated_;
 };

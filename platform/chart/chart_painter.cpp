@@ -1,6 +1,7 @@
 #include "chart_painter.h"
 
 #include "chart_layout.h"
+#include "chart_view_access.h"
 #include "clipped_polyline.h"
 #include "decimate.h"
 #include "qt_color.h"
@@ -95,6 +96,7 @@ void PaintSeries(QPainter& painter, TChart& chart, const ChartLayout& layout, co
     const Scale x = layout.xScale();
     const Scale y = layout.yScale();
     const QRectF guard = QRectF(plot).adjusted(-kGuard, -kGuard, kGuard, kGuard);
+    DecimationCache& decimated = ChartViewAccess::decimated(chart);
     painter.save();
     painter.setClipRect(plot);
     for (int i = 0; i < chart.SeriesCount(); ++i) {
@@ -109,11 +111,12 @@ void PaintSeries(QPainter& painter, TChart& chart, const ChartLayout& layout, co
             continue;
         }
         painter.setPen(QPen(color, 0));
-        const std::vector<PixelPoint> line = selection == PointSelection::Decimated
-                                                 ? Decimate(points, x, y, plot.left(), plot.right())
-                                                 : EveryPoint(points, x, y);
-        DrawClippedPolyline(painter, line, guard);
+        if (selection == PointSelection::Decimated)
+            DrawClippedPolyline(painter, decimated.line(points, x, y, plot.left(), plot.right()), guard);
+        else
+            DrawClippedPolyline(painter, EveryPoint(points, x, y), guard);
     }
+    decimated.keepOnlyUsed();
     painter.restore();
 }
 

@@ -4,11 +4,19 @@
 
 #include "chart.h"
 #include "chart_view.h"
+#include "decimation_cache.h"
 
-// The platform's way to a chart's view, for the code that creates and draws it.
+// The platform's way to a chart's view and to what its last repaint decimated, for the code that
+// creates and draws it.
 class ChartViewAccess {
 public:
     static ChartView* view(const TChart& chart) { return chart.view_.get(); }
     static void setView(TChart& chart, std::unique_ptr<ChartView> view) { chart.view_ = std::move(view); }
     static void markDrawn(TChart& chart) { chart.markDrawn(); }
+    static DecimationCache& decimated(TChart& chart)
+    {
+        if (!chart.decimated_)
+            chart.decimated_ = std::make_unique<DecimationCache>();
+        return *chart.decimated_;
+    }
 };

@@ -18,6 +18,7 @@ public:
     double toValue(double pixel) const { return minimum_ + (pixel - pixel0_) / pixelsPerUnit_; }
     // Data units per pixel, negative when pixels run against the values.
     double unitsPerPixel() const { return 1 / pixelsPerUnit_; }
+    friend bool operator==(const Scale&, const Scale&) = default;
 
 private:
     double minimum_;

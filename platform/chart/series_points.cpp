@@ -1,6 +1,7 @@
 #include "series_points.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 #include "sort_by_x.h"
@@ -158,6 +159,8 @@ void SeriesPoints::updateBlocks()
               extremes.Maximum);
     }
     blocksFrom_ = n;
+    static std::atomic<std::uint64_t> versions{0};
+    version_ = ++versions;
 }
 
 // Four running extremes instead of one, so that each comparison does not wait for the last.

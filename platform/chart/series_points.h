@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,10 @@ public:
     // Gives back the growth slack of the arrays.
     void trim();
 
+    // A number that changes whenever the points do, and that no other series has had: the key
+    // of anything computed from them. Valid after arrange().
+    std::uint64_t version() const noexcept { return version_; }
+
     const double* x() const noexcept { return x_.data(); }
     const double* y() const noexcept { return y_.data(); }
     std::string_view label(std::size_t index) const;
@@ -95,6 +100,7 @@ private:
     std::vector<TAxisRange> blocks_;
     std::vector<TAxisRange> superBlocks_;
     std::size_t blocksFrom_ = 0;
+    std::uint64_t version_ = 0;
     TAxisRange yRange_;
 };
 
