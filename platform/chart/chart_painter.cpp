@@ -116,7 +116,8 @@ void PaintSeries(QPainter& painter, TChart& chart, const ChartLayout& layout, co
         else
             DrawClippedPolyline(painter, EveryPoint(points, x, y), guard);
     }
-    decimated.keepOnlyUsed();
+    if (selection == PointSelection::Decimated)
+        decimated.keepOnlyUsed();
     painter.restore();
 }
 

@@ -158,10 +158,12 @@ TEST(LineSeries, YExtremesOfAnyRangeMatchAScan)
     TLineSeries series(nullptr);
     std::mt19937 random(7);
     std::uniform_real_distribution<double> y(-1000, 1000);
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < 5000; ++i)
         series.AddXY(i, y(random));
     const SeriesPoints& points = series.Points();
-    const std::size_t edges[] = {0, 1, 62, 63, 64, 65, 127, 128, 129, 500, 511, 512, 999, 1000};
+    // Around the edges of blocks and of super-blocks, and ranges spanning several of each.
+    const std::size_t edges[] = {0,    1,    31,   32,   33,   63,   64,   1000, 1023, 1024,
+                                 1025, 1056, 2047, 2048, 2049, 3100, 4095, 4096, 4999, 5000};
     for (std::size_t begin : edges)
         for (std::size_t end : edges) {
             if (begin >= end)
@@ -177,13 +179,14 @@ TEST(LineSeries, YExtremesOfAnyRangeMatchAScan)
 TEST(LineSeries, YExtremesFollowPointsAddedAfterARead)
 {
     TLineSeries series(nullptr);
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 1500; ++i)
         series.AddXY(i, 0);
-    EXPECT_EQ(series.Points().yExtremes(0, 100)->Maximum, 0);
+    EXPECT_EQ(series.Points().yExtremes(0, 1500)->Maximum, 0);
     series.AddXY(50.5, 9);
-    series.AddXY(200, -9);
-    const TAxisRange all = *series.Points().yExtremes(0, 102);
+    series.AddXY(2000, -9);
+    const TAxisRange all = *series.Points().yExtremes(0, 1502);
     EXPECT_EQ(all, (TAxisRange{-9, 9}));
+    EXPECT_EQ(*series.Points().yExtremes(1100, 1502), (TAxisRange{-9, 0}));
     EXPECT_EQ(series.YValue(51), 9);
 }
 

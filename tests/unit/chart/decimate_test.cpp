@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "chart.h"
+#include "decimate.h"
+#include "scale.h"
+
+namespace {
+
+// The decimated line worked out the slow way: every point's column by rounding, each column's
+// first, lowest, highest and last point by a scan of all of it.
+std::vector<PixelPoint> ScanEveryColumn(const SeriesPoints& points, const Scale& x, const Scale& y, int first,
+                                        int last)
+{
+    const std::size_t n = points.size();
+    const auto column = [&](std::size_t i) { return std::round(x.toPixel(points.x()[i])); };
+    std::vector<PixelPoint> line;
+    const auto add = [&](double c, double value) {
+        const PixelPoint p{c, std::round(y.toPixel(value))};
+        if (line.empty() || p.x != line.back().x || p.y != line.back().y)
+            line.push_back(p);
+    };
+    std::size_t begin = 0;
+    while (begin < n && column(begin) < first)
+        ++begin;
+    std::size_t end = begin;
+    while (end < n && column(end) <= last)
+        ++end;
+    if (begin > 0)
+        add(column(begin - 1), points.y()[begin - 1]);
+    for (std::size_t i = begin; i < end;) {
+        std::size_t next = i;
+        double low = points.y()[i];
+        double high = low;
+        for (; next < end && column(next) == column(i); ++next) {
+            low = std::min(low, points.y()[next]);
+            high = std::max(high, points.y()[next]);
+        }
+        add(column(i), points.y()[i]);
+        if (next - i > 2) {
+            add(column(i), low);
+            add(column(i), high);
+        }
+        if (next - i > 1)
+            add(column(next - 1), points.y()[next - 1]);
+        i = next;
+    }
+    if (end < n)
+        add(column(end), points.y()[end]);
+    return line;
+}
+
+struct Case {
+    const char* name;
+    int count;
+    // X of point i of count; Y is random.
+    std::function<double(int i, int count)> x;
+};
+
+// One pixel per X unit, pixel 0 at X = 10, so that X = 10.5 lies on the edge of columns 0 and 1
+// and points left of X = 9.5 fall before the plot's first column.
+const Case kCases[] = {
+    {"NoPoints", 0, [](int, int) { return 0.0; }},
+    {"ColumnsOfNoneOrOnePoint", 12, [](int i, int) { return 10 + i * 9.0; }},
+    {"TwoPointsPerColumn", 200, [](int i, int) { return 10 + i / 2 + 0.25 * (i % 2); }},
+    {"ThreePointsPerColumn", 300, [](int i, int) { return 10 + i / 3 + 0.2 * (i % 3); }},
+    {"XOnColumnEdges", 400, [](int i, int) { return 5 + i * 0.5; }},
+    {"RunsOfEqualX", 4000, [](int i, int) { return 20 + (i / 500) * 7.0 + (i % 500 == 499 ? 0.5 : 0.0); }},
+    {"ThousandsPerColumn", 300000, [](int i, int n) { return 8 + 104.0 * i / n; }},
+    {"OneColumnOnly", 5000, [](int i, int n) { return 50 + 0.4 * i / n; }},
+    {"DensityChangingSharply", 100000, [](int i, int n) { return 10 + 100 * std::pow(double(i) / n, 4); }},
+    {"FarOutsideBothSides", 3000, [](int i, int) { return i < 1000 ? -1e6 + i : i < 2000 ? 10 + (i - 1000) * 0.1 : 1e6 + i; }},
+};
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DecimateColumns : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DecimateColumns, KeepsWhatAScanOfEveryColumnKeeps)
+{
+    const Case& c = GetParam();
+    TLineSeries series(nullptr);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> y(-50, 50);
+    for (int i = 0; i < c.count; ++i)
+        series.AddXY(c.x(i, c.count), y(random));
+    const SeriesPoints& points = series.Points();
+    const Scale x({10, 110}, 0, 100);
+    const Scale yScale({-50, 50}, 300, 0);
+    for (const auto& [first, last] : {std::pair{0, 100}, std::pair{37, 38}, std::pair{60, 60}}) {
+        const std::vector<PixelPoint> expected = ScanEveryColumn(points, x, yScale, first, last);
+        const std::vector<PixelPoint> line = Decimate(points, x, yScale, first, last);
+        ASSERT_EQ(line.size(), expected.size()) << first << ".." << last;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            EXPECT_EQ(line[i].x, expected[i].x) << first << ".." << last << " point " << i;
+            EXPECT_EQ(line[i].y, expected[i].y) << first << ".." << last << " point " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DecimateColumns, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
