@@ -137,26 +137,29 @@ std::size_t RoundUp(std::size_t i, std::size_t step)
 
 }  // namespace
 
-// Rebuilds the blocks and super-blocks from the first one that holds a point not yet indexed.
+// Rebuilds, level by level, the blocks from the first one that holds a point not yet indexed.
 void SeriesPoints::updateBlocks()
 {
     const std::size_t n = x_.size();
     if (blocksFrom_ == n)
         return;
-    blocks_.resize(RoundUp(n, kBlockSize) / kBlockSize);
-    for (std::size_t b = blocksFrom_ / kBlockSize; b < blocks_.size(); ++b) {
+    std::vector<TAxisRange>& points = levels_[0];
+    points.resize(RoundUp(n, kBlockSize) / kBlockSize);
+    for (std::size_t b = blocksFrom_ / kBlockSize; b < points.size(); ++b) {
         double low = y_[b * kBlockSize];
         double high = low;
         scan(b * kBlockSize + 1, std::min(n, (b + 1) * kBlockSize), low, high);
-        blocks_[b] = {low, high};
+        points[b] = {low, high};
     }
-    constexpr std::size_t kPerSuper = kSuperBlockSize / kBlockSize;
-    superBlocks_.resize(RoundUp(n, kSuperBlockSize) / kSuperBlockSize);
-    for (std::size_t s = blocksFrom_ / kSuperBlockSize; s < superBlocks_.size(); ++s) {
-        TAxisRange& extremes = superBlocks_[s];
-        extremes = blocks_[s * kPerSuper];
-        widen(blocks_, s * kPerSuper + 1, std::min(blocks_.size(), (s + 1) * kPerSuper), extremes.Minimum,
-              extremes.Maximum);
+    for (std::size_t k = 1; k < kLevels; ++k) {
+        const std::vector<TAxisRange>& below = levels_[k - 1];
+        const std::size_t per = kBlockSizes[k] / kBlockSizes[k - 1];
+        std::vector<TAxisRange>& level = levels_[k];
+        level.resize(RoundUp(n, kBlockSizes[k]) / kBlockSizes[k]);
+        for (std::size_t b = blocksFrom_ / kBlockSizes[k]; b < level.size(); ++b) {
+            level[b] = below[b * per];
+            widen(below, b * per + 1, std::min(below.size(), (b + 1) * per), level[b].Minimum, level[b].Maximum);
+        }
     }
     blocksFrom_ = n;
     static std::atomic<std::uint64_t> versions{0};
@@ -195,8 +198,8 @@ void SeriesPoints::widen(const std::vector<TAxisRange>& extremes, std::size_t be
     }
 }
 
-// Points up to a block boundary, blocks up to a super-block boundary, super-blocks, then the
-// same back down for the end.
+// Points up to a block edge, then at each level blocks up to the edge of the level above while
+// whole blocks reach it; then down again, each level as far as whole blocks go, and points.
 std::optional<TAxisRange> SeriesPoints::yExtremes(std::size_t begin, std::size_t end) const
 {
     if (begin >= end)
@@ -205,16 +208,22 @@ std::optional<TAxisRange> SeriesPoints::yExtremes(std::size_t begin, std::size_t
     double high = low;
     std::size_t i = std::min(end, RoundUp(begin + 1, kBlockSize));
     scan(begin + 1, i, low, high);
-    if (RoundUp(i, kSuperBlockSize) + kSuperBlockSize <= end) {
-        const std::size_t superStart = RoundUp(i, kSuperBlockSize);
-        widen(blocks_, i / kBlockSize, superStart / kBlockSize, low, high);
-        const std::size_t superEnd = end / kSuperBlockSize * kSuperBlockSize;
-        widen(superBlocks_, superStart / kSuperBlockSize, superEnd / kSuperBlockSize, low, high);
-        i = superEnd;
+    std::size_t k = 0;
+    for (; k + 1 < kLevels; ++k) {
+        const std::size_t to = RoundUp(i, kBlockSizes[k + 1]);
+        if (to > end / kBlockSizes[k] * kBlockSizes[k])
+            break;
+        widen(levels_[k], i / kBlockSizes[k], to / kBlockSizes[k], low, high);
+        i = to;
     }
-    const std::size_t blockEnd = std::max(i, end / kBlockSize * kBlockSize);
-    widen(blocks_, i / kBlockSize, blockEnd / kBlockSize, low, high);
-    scan(blockEnd, end, low, high);
+    for (;; --k) {
+        const std::size_t to = std::max(i, end / kBlockSizes[k] * kBlockSizes[k]);
+        widen(levels_[k], i / kBlockSizes[k], to / kBlockSizes[k], low, high);
+        i = to;
+        if (k == 0)
+            break;
+    }
+    scan(i, end, low, high);
     return TAxisRange{low, high};
 }
 
@@ -227,8 +236,10 @@ void SeriesPoints::prefetch(std::size_t begin, std::size_t end) const
     __builtin_prefetch(x_.data() + end - 1);
     __builtin_prefetch(y_.data() + begin);
     __builtin_prefetch(y_.data() + end - 1);
-    __builtin_prefetch(blocks_.data() + begin / kBlockSize);
-    __builtin_prefetch(blocks_.data() + (end - 1) / kBlockSize);
+    for (std::size_t k = 0; k + 1 < kLevels; ++k) {
+        __builtin_prefetch(levels_[k].data() + begin / kBlockSizes[k]);
+        __builtin_prefetch(levels_[k].data() + (end - 1) / kBlockSizes[k]);
+    }
 }
 
 std::string_view SeriesPoints::label(std::size_t index) const
@@ -245,6 +256,8 @@ TColor SeriesPoints::color(std::size_t index) const
 
 std::size_t SeriesPoints::bytes() const noexcept
 {
-    return x_.capacityBytes() + y_.capacityBytes() + labels_.bytes() + colors_.bytes() +
-           (blocks_.capacity() + superBlocks_.capacity()) * sizeof(TAxisRange);
+    std::size_t bytes = x_.capacityBytes() + y_.capacityBytes() + labels_.bytes() + colors_.bytes();
+    for (const std::vector<TAxisRange>& level : levels_)
+        bytes += level.capacity() * sizeof(TAxisRange);
+    return bytes;
 }

@@ -24,9 +24,10 @@ inline bool XBefore(double a, double b)
 // point after every equal X already there. Reads are valid only after arrange().
 class SeriesPoints {
 public:
-    // Points per block, and per super-block, of the Y extremes index.
-    static constexpr std::size_t kBlockSize = 32;
-    static constexpr std::size_t kSuperBlockSize = 32 * kBlockSize;
+    // Points per block at each level of the Y extremes index, the smallest first.
+    static constexpr std::size_t kLevels = 3;
+    static constexpr std::size_t kBlockSizes[kLevels] = {32, 256, 4096};
+    static constexpr std::size_t kBlockSize = kBlockSizes[0];
 
     // Appends a point; its label and colour are kept only when not the defaults. Inline, since
     // a load calls it once for every point of every file.
@@ -62,9 +63,8 @@ public:
     std::string_view label(std::size_t index) const;
     TColor color(std::size_t index) const;
     bool hasPointColors() const noexcept { return !colors_.empty(); }
-    // The lowest and highest Y of the points [begin, end), from the per-block extremes: a range
-    // of thousands of points reads a few super-blocks, up to two runs of blocks and two short
-    // runs of points.
+    // The lowest and highest Y of the points [begin, end), from the per-block extremes: short
+    // runs of points and of small blocks at the ends, the largest blocks that fit in between.
     std::optional<TAxisRange> yExtremes(std::size_t begin, std::size_t end) const;
     // Starts loading, without waiting for it, what yExtremes(begin, end) and a search for the X
     // at end will read: a caller that knows its next range overlaps those cache misses with
@@ -95,10 +95,9 @@ private:
     // Where the points stopped arriving in order; meaningful while unsorted_.
     std::size_t unsortedFrom_ = 0;
     bool unsorted_ = false;
-    // Lowest and highest Y of each block and of each super-block; valid for the points before
-    // blocksFrom_ (the last of each may be partial).
-    std::vector<TAxisRange> blocks_;
-    std::vector<TAxisRange> superBlocks_;
+    // Lowest and highest Y of each block of each level; valid for the points before blocksFrom_
+    // (the last block of a level may be partial).
+    std::vector<TAxisRange> levels_[kLevels];
     std::size_t blocksFrom_ = 0;
     std::uint64_t version_ = 0;
     TAxisRange yRange_;

@@ -158,12 +158,12 @@ TEST(LineSeries, YExtremesOfAnyRangeMatchAScan)
     TLineSeries series(nullptr);
     std::mt19937 random(7);
     std::uniform_real_distribution<double> y(-1000, 1000);
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; i < 10000; ++i)
         series.AddXY(i, y(random));
     const SeriesPoints& points = series.Points();
-    // Around the edges of blocks and of super-blocks, and ranges spanning several of each.
-    const std::size_t edges[] = {0,    1,    31,   32,   33,   63,   64,   1000, 1023, 1024,
-                                 1025, 1056, 2047, 2048, 2049, 3100, 4095, 4096, 4999, 5000};
+    // Around the edges of the blocks of each level, and ranges spanning several of each.
+    const std::size_t edges[] = {0,    1,    31,   32,   33,   255,  256,  257,  1000, 1056, 4095,
+                                 4096, 4097, 4352, 6000, 8191, 8192, 8193, 9999, 10000};
     for (std::size_t begin : edges)
         for (std::size_t end : edges) {
             if (begin >= end)
