@@ -15,6 +15,8 @@ public:
     bool operator()(double value) const
     {
         const double pixel = x_.toPixel(value);
+        // A pixel exactly on the edge rounds away from zero: into the next column right of
+        // zero, into this one left of it.
         return edge_ >= 0 ? pixel >= edge_ : pixel > edge_;
     }
 

@@ -15,9 +15,10 @@ struct PixelPoint {
 // each column it keeps the first, lowest, highest and last of the points that fall into it
 // (plus the nearest point outside on either side), which, since every point is rounded to whole
 // pixels, lights exactly the pixels that joining every point would: within a column all segments
-// are vertical and together cover the span from the lowest to the highest point. Each column is
-// found by binary search and its extremes come from the per-block extremes, so the cost follows
-// the number of columns, not of points. The points must be arranged.
+// are vertical and together cover the span from the lowest to the highest point. Each column's
+// end is searched for outward from where the column before suggests, and its extremes come from
+// the per-block extremes, so the cost follows the number of columns, not of points. The points
+// must be arranged.
 std::vector<PixelPoint> Decimate(const SeriesPoints& points, const Scale& x, const Scale& y, int first,
                                  int last);
 // Every point, rounded the same way (a point on the same pixel as the one before left out):
