@@ -143,13 +143,13 @@ void SeriesPoints::updateBlocks()
     const std::size_t n = x_.size();
     if (blocksFrom_ == n)
         return;
-    std::vector<TAxisRange>& points = levels_[0];
-    points.resize(RoundUp(n, kBlockSize) / kBlockSize);
-    for (std::size_t b = blocksFrom_ / kBlockSize; b < points.size(); ++b) {
+    std::vector<TAxisRange>& smallest = levels_[0];
+    smallest.resize(RoundUp(n, kBlockSize) / kBlockSize);
+    for (std::size_t b = blocksFrom_ / kBlockSize; b < smallest.size(); ++b) {
         double low = y_[b * kBlockSize];
         double high = low;
         scan(b * kBlockSize + 1, std::min(n, (b + 1) * kBlockSize), low, high);
-        points[b] = {low, high};
+        smallest[b] = {low, high};
     }
     for (std::size_t k = 1; k < kLevels; ++k) {
         const std::vector<TAxisRange>& below = levels_[k - 1];
