@@ -4,8 +4,11 @@
 #include <utility>
 
 LineReader::LineReader(ReadFunction read, std::size_t chunkSize)
-    : read_(std::move(read)), capacity_(chunkSize), buffer_(std::make_unique<char[]>(chunkSize))
+    : read_(std::move(read)),
+      capacity_(chunkSize),
+      buffer_(std::make_unique<char[]>(chunkSize + 1))
 {
+    WriteSentinel();
 }
 
 // The buffer holds no whole line: reads more, or hands over the last line without a break.
@@ -30,7 +33,7 @@ void LineReader::Refill()
     Compact();
     if (end_ == capacity_) {
         // A line longer than the buffer: it has to be kept whole, so the buffer grows.
-        auto larger = std::make_unique<char[]>(capacity_ * 2);
+        auto larger = std::make_unique<char[]>(capacity_ * 2 + 1);
         std::memcpy(larger.get(), buffer_.get(), end_);
         buffer_ = std::move(larger);
         capacity_ *= 2;
@@ -39,14 +42,13 @@ void LineReader::Refill()
     const std::size_t count = read_(fresh, capacity_ - end_);
     if (count == 0) {
         endOfText_ = true;
-        return;
-    }
-    if (const void* nul = std::memchr(fresh, '\0', count)) {
+    } else if (const void* nul = std::memchr(fresh, '\0', count)) {
         end_ += static_cast<std::size_t>(static_cast<const char*>(nul) - fresh);
         endOfText_ = true;
-        return;
+    } else {
+        end_ += count;
     }
-    end_ += count;
+    WriteSentinel();
 }
 
 // Moves the unread text to the front of the buffer, making room behind it.

@@ -9,7 +9,9 @@
 
 // Splits a stream of bytes into lines while it reads them in large chunks. CR LF, LF alone and
 // CR alone each end a line; a break at the very end adds no empty line; the first NUL byte ends
-// the text, cutting the line that holds it. Nothing is trimmed.
+// the text, cutting the line that holds it. Nothing is trimmed. The byte just after each line
+// handed over is readable and is no digit (its break, or a NUL after the text), so a scanner can
+// stop its digit loop there without checking for the line's end.
 class LineReader {
 public:
     // Fills up to capacity bytes of the buffer and returns how many it filled, 0 at the end.
@@ -39,10 +41,11 @@ private:
     void Refill();
     void Compact();
     void Shift(Search& search, std::size_t offset);
+    void WriteSentinel() { buffer_[end_] = '\0'; }
 
     ReadFunction read_;
     std::size_t capacity_;
-    std::unique_ptr<char[]> buffer_;
+    std::unique_ptr<char[]> buffer_; // capacity_ bytes of text and one for the sentinel
     // Offsets into buffer_: the unread text is [begin_, end_).
     std::size_t begin_ = 0;
     std::size_t end_ = 0;

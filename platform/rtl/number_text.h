@@ -27,6 +27,14 @@ struct NumberText {
 // below 500.
 const char* ScanNumber(const char* p, const char* end, char separator, NumberText& number);
 
+// ScanNumber for a text whose byte at end is readable and is no digit, such as a line still in
+// its reader's buffer: the digits then stop there without a check for the end.
+const char* ScanNumberBeforeNonDigit(const char* p, const char* end, char separator,
+                                     NumberText& number);
+
 // Checks the whole text against the grammar in one pass: spaces (0x20 only), the number, spaces.
 // Fills number; false when the text is not a number.
 bool ScanNumberText(std::string_view text, char separator, NumberText& number);
+
+// ScanNumberText for a text whose byte just after it is readable and is no digit.
+bool ScanNumberTextBeforeNonDigit(std::string_view text, char separator, NumberText& number);

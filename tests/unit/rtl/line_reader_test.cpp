@@ -108,3 +108,21 @@ TEST(LineReader, SplitsManyLinesAcrossManyChunks)
     LineReader reader(ServeText(text, 4096), 100);
     EXPECT_EQ(AllLines(reader), expected);
 }
+
+TEST(LineReader, KeepsANonDigitAfterEveryLine)
+{
+    for (const std::string& text : {"12"s, "12\n34"s, "1\r\n234"s, "12345678"s, "12\0" "34"s}) {
+        for (std::size_t chunkSize : {1, 2, 3, 4, 8, 1 << 20}) {
+            for (std::size_t pieceSize : {1, 3, 1 << 20}) {
+                LineReader reader(ServeText(text, pieceSize), chunkSize);
+                std::string_view line;
+                while (reader.Next(line)) {
+                    const char after = line.data()[line.size()];
+                    EXPECT_FALSE(after >= '0' && after <= '9')
+                        << testing::PrintToString(text) << " chunk " << chunkSize << " piece "
+                        << pieceSize << " line " << line;
+                }
+            }
+        }
+    }
+}

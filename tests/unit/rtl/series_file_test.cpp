@@ -1,3 +1,4 @@
+#include "line_reader.h"
 #include "series_file.h"
 #include "sysutils.h"
 
@@ -171,4 +172,29 @@ TEST(ReadSeriesFile, ReadsAReadOnlyFile)
     ScratchDirectory::WriteFile("s1.dat", "1 2\n");
     ::chmod("s1.dat", 0444);
     EXPECT_EQ(Read("s1.dat").points, (Points{{1, 2}}));
+}
+
+TEST(ReadSeriesFile, ReadsDigitsUpToTheLastByteOfItsReadBuffer)
+{
+    ScratchDirectory scratch;
+    constexpr std::size_t kChunk = LineReader::kDefaultChunkSize;
+    // A Y of leading zeros and a 7 that makes its line exactly as long as asked.
+    const auto line = [](std::size_t length) {
+        return "1 " + std::string(length - 3, '0') + "7";
+    };
+    const FileCase cases[] = {
+        {line(kChunk), {{1, 7}}, ""},
+        {"3 4\n" + line(kChunk - 4), {{3, 4}, {1, 7}}, ""},
+        {"3 4\n" + line(kChunk - 4) + "\n5 6", {{3, 4}, {1, 7}, {5, 6}}, ""},
+        {"3 4\r" + line(kChunk - 4) + "\r\n5 6", {{3, 4}, {1, 7}, {5, 6}}, ""},
+        {line(kChunk + 1), {{1, 7}}, ""},
+        {"3 4\n" + line(kChunk - 4) + "x",
+         {{3, 4}},
+         "'" + std::string(kChunk - 7, '0') + "7x' is not a valid floating point value"},
+    };
+    for (const FileCase& c : cases) {
+        const ReadOutcome outcome = ReadText(c.bytes);
+        EXPECT_EQ(outcome.points, c.points) << c.bytes.size() << " bytes";
+        EXPECT_EQ(outcome.error, c.error) << c.bytes.size() << " bytes";
+    }
 }
