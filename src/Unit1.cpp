@@ -27,11 +27,14 @@ TMenuItem* NewMenuItem(TComponent* owner, TMenuItem* parent, const std::string& 
     return item;
 }
 
-void OfferLoadSeries(TForm1& form, bool offered)
+enum class FileCommand { LoadSeries, FreeAllSeries };
+
+// Enables one of the two File commands and greys the other.
+void Offer(TForm1& form, FileCommand command)
 {
     TMenuItem* file = form.MainMenu1->Items()->Items(kFileMenu);
-    file->Items(kLoadSeries)->SetEnabled(offered);
-    file->Items(kFreeAllSeries)->SetEnabled(!offered);
+    file->Items(kLoadSeries)->SetEnabled(command == FileCommand::LoadSeries);
+    file->Items(kFreeAllSeries)->SetEnabled(command == FileCommand::FreeAllSeries);
 }
 
 // Destroys the Diagram menu at top-level position 1, its file items first.
@@ -69,7 +72,7 @@ void LoadSeries(TForm1& form)
         TLineSeries* series = form.Chart1->Series(form.Chart1->SeriesCount() - 1);
         ReadSeriesFile(name, [series](double x, double y) { series->AddXY(x, y, {}, clTeeColor); });
     }
-    OfferLoadSeries(form, false);
+    Offer(form, FileCommand::FreeAllSeries);
 }
 
 void ShowOrHideSeries(TForm1& form, int j)
@@ -83,7 +86,7 @@ void ShowOrHideSeries(TForm1& form, int j)
 void FreeAllSeries(TForm1& form)
 {
     form.Chart1->FreeAllSeries();
-    OfferLoadSeries(form, true);
+    Offer(form, FileCommand::LoadSeries);
     DestroyDiagramMenu(form);
 }
 
