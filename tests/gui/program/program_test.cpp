@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,38 +15,11 @@
 #include "chart_native.h"
 #include "modal_box.h"
 #include "native.h"
+#include "scratch_directory.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A fresh, empty working directory for one test; the old one is restored afterwards.
-class WorkingDirectory {
-public:
-    WorkingDirectory()
-        : previous_(fs::current_path()),
-          path_(fs::temp_directory_path() /
-                ("seriesplot-gui-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++)))
-    {
-        fs::create_directories(path_);
-        fs::current_path(path_);
-    }
-    ~WorkingDirectory()
-    {
-        fs::current_path(previous_);
-        fs::remove_all(path_);
-    }
-
-    void write(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(path_ / name, std::ios::binary) << text;
-    }
-
-private:
-    static inline int counter_ = 0;
-    fs::path previous_;
-    fs::path path_;
-};
 
 // Two points rising from (0, y0) to (10, y1): enough to draw a line across the chart.
 std::string Points(int y0, int y1)
@@ -145,9 +117,9 @@ TEST_F(Program, StartsWithAnEmptyRedSeriesAndOnlyLoadOffered)
 
 TEST_F(Program, FileNotFoundLeavesMenuAndChartUnchanged)
 {
-    WorkingDirectory dir;
-    dir.write("t1.dat", Points(1, 2));
-    dir.write("s1.txt", Points(1, 2));
+    ScratchDirectory dir;
+    dir.WriteFile("t1.dat", Points(1, 2));
+    dir.WriteFile("s1.txt", Points(1, 2));
     loadSeries();
 
     ASSERT_EQ(boxes_.boxes().size(), 1u);
@@ -162,10 +134,10 @@ TEST_F(Program, FileNotFoundLeavesMenuAndChartUnchanged)
 
 TEST_F(Program, LoadsThreeFilesAsRedGreenAndYellowLinesInListingOrder)
 {
-    WorkingDirectory dir;
-    dir.write("s3.dat", Points(3, 30));
-    dir.write("S2.DAT", Points(2, 20));
-    dir.write("s1.dat", Points(1, 10));
+    ScratchDirectory dir;
+    dir.WriteFile("s3.dat", Points(3, 30));
+    dir.WriteFile("S2.DAT", Points(2, 20));
+    dir.WriteFile("s1.dat", Points(1, 10));
     loadSeries();
 
     EXPECT_TRUE(boxes_.boxes().empty());
@@ -191,10 +163,10 @@ TEST_F(Program, LoadsThreeFilesAsRedGreenAndYellowLinesInListingOrder)
 
 TEST_F(Program, ClickingAFileItemTwiceHidesAndShowsItsLineLegendEntryAndRange)
 {
-    WorkingDirectory dir;
-    dir.write("s1.dat", Points(1, 10));
-    dir.write("s2.dat", Points(2, 20));
-    dir.write("s3.dat", Points(3, 30));
+    ScratchDirectory dir;
+    dir.WriteFile("s1.dat", Points(1, 10));
+    dir.WriteFile("s2.dat", Points(2, 20));
+    dir.WriteFile("s3.dat", Points(3, 30));
     loadSeries();
     ASSERT_EQ(chart().SeriesCount(), 3);
     EXPECT_EQ(chart().AutomaticRanges()->Left.Maximum, 30.0);
@@ -226,9 +198,9 @@ TEST_F(Program, ClickingAFileItemTwiceHidesAndShowsItsLineLegendEntryAndRange)
 
 TEST_F(Program, FreeAllSeriesAfterHidingSomeEmptiesChartAndMenu)
 {
-    WorkingDirectory dir;
-    dir.write("s1.dat", Points(1, 10));
-    dir.write("s2.dat", Points(2, 20));
+    ScratchDirectory dir;
+    dir.WriteFile("s1.dat", Points(1, 10));
+    dir.WriteFile("s2.dat", Points(2, 20));
     loadSeries();
     toggle(0);
     freeAllSeries();
@@ -249,9 +221,9 @@ TEST_F(Program, FreeAllSeriesAfterHidingSomeEmptiesChartAndMenu)
 
 TEST_F(Program, AnEmptyFileGivesAnEmptySeriesAndTheNextFilesAreRead)
 {
-    WorkingDirectory dir;
-    dir.write("s1.dat", "");
-    dir.write("s2.dat", Points(2, 20));
+    ScratchDirectory dir;
+    dir.WriteFile("s1.dat", "");
+    dir.WriteFile("s2.dat", Points(2, 20));
     loadSeries();
 
     EXPECT_TRUE(boxes_.boxes().empty());
@@ -264,10 +236,10 @@ TEST_F(Program, AnEmptyFileGivesAnEmptySeriesAndTheNextFilesAreRead)
 
 TEST_F(Program, ABadLineStopsTheLoadKeepingWhatWasRead)
 {
-    WorkingDirectory dir;
-    dir.write("s1.dat", Points(1, 10));
-    dir.write("s2.dat", "1 2\n3 4\n5 x7\n6 8\n");
-    dir.write("s3.dat", Points(3, 30));
+    ScratchDirectory dir;
+    dir.WriteFile("s1.dat", Points(1, 10));
+    dir.WriteFile("s2.dat", "1 2\n3 4\n5 x7\n6 8\n");
+    dir.WriteFile("s3.dat", Points(3, 30));
     loadSeries();
 
     ASSERT_EQ(boxes_.boxes().size(), 1u);
@@ -285,8 +257,8 @@ TEST_F(Program, ABadLineStopsTheLoadKeepingWhatWasRead)
 
 TEST_F(Program, ADirectoryNamedLikeASeriesFileFailsToOpen)
 {
-    WorkingDirectory dir;
-    dir.write("s1.dat", Points(1, 10));
+    ScratchDirectory dir;
+    dir.WriteFile("s1.dat", Points(1, 10));
     fs::create_directory("s2.dat");
     loadSeries();
 
@@ -302,10 +274,10 @@ TEST_F(Program, ADirectoryNamedLikeASeriesFileFailsToOpen)
 // the first stayed at position 1, so file items toggled the wrong series or raised list errors.
 TEST_F(Program, ReloadAfterAPartialLoadKeepsOneDiagramMenuInStepWithTheSeries)
 {
-    WorkingDirectory dir;
-    dir.write("s1.dat", Points(1, 10));
-    dir.write("s2.dat", "oops\n");
-    dir.write("s3.dat", Points(3, 30));
+    ScratchDirectory dir;
+    dir.WriteFile("s1.dat", Points(1, 10));
+    dir.WriteFile("s2.dat", "oops\n");
+    dir.WriteFile("s3.dat", Points(3, 30));
     loadSeries();
     ASSERT_EQ(boxes_.boxes().size(), 1u);
     ASSERT_EQ(bar().Count(), 2);
@@ -315,7 +287,7 @@ TEST_F(Program, ReloadAfterAPartialLoadKeepsOneDiagramMenuInStepWithTheSeries)
     EXPECT_EQ(bar().Count(), 2);
     EXPECT_EQ(diagramCaptions(), (std::vector<std::string>{"s1.dat", "s2.dat"}));
 
-    dir.write("s2.dat", Points(2, 20));
+    dir.WriteFile("s2.dat", Points(2, 20));
     loadSeries();
     EXPECT_EQ(boxes_.boxes().size(), 2u);
     ASSERT_EQ(bar().Count(), 2);
@@ -336,8 +308,8 @@ TEST_F(Program, ReloadAfterAPartialLoadKeepsOneDiagramMenuInStepWithTheSeries)
 
 TEST_F(Program, FileNotFoundAfterAPartialLoadChangesNothing)
 {
-    WorkingDirectory dir;
-    dir.write("s1.dat", "1\n");
+    ScratchDirectory dir;
+    dir.WriteFile("s1.dat", "1\n");
     loadSeries();
     ASSERT_EQ(boxes_.boxes().size(), 1u);
     fs::remove("s1.dat");
@@ -351,11 +323,11 @@ TEST_F(Program, FileNotFoundAfterAPartialLoadChangesNothing)
 
 TEST_F(Program, FilesFromTheSeventeenthOnAreDrawnInRed)
 {
-    WorkingDirectory dir;
+    ScratchDirectory dir;
     for (int i = 0; i < 18; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "s%02d.dat", i);
-        dir.write(name, Points(i, i));
+        dir.WriteFile(name, Points(i, i));
     }
     loadSeries();
 
@@ -370,8 +342,8 @@ TEST_F(Program, FilesFromTheSeventeenthOnAreDrawnInRed)
 
 TEST_F(Program, PointsAreJoinedInAscendingXWithEqualXInFileOrder)
 {
-    WorkingDirectory dir;
-    dir.write("s1.dat", "5 1\n1 2\n5 3\n3 4\n1 5\n");
+    ScratchDirectory dir;
+    dir.WriteFile("s1.dat", "5 1\n1 2\n5 3\n3 4\n1 5\n");
     loadSeries();
 
     const std::vector<std::pair<double, double>> expected = {{1, 2}, {1, 5}, {3, 4}, {5, 1}, {5, 3}};
@@ -385,8 +357,8 @@ TEST_F(Program, PointsAreJoinedInAscendingXWithEqualXInFileOrder)
 
 TEST_F(Program, ExitClosesTheWindowAndRunsNothingElse)
 {
-    WorkingDirectory dir;
-    dir.write("s1.dat", Points(1, 10));
+    ScratchDirectory dir;
+    dir.WriteFile("s1.dat", Points(1, 10));
     NativeWindow(form())->show();
     choose(*fileMenu().Items(2));
     EXPECT_FALSE(NativeWindow(form())->isVisible());
@@ -396,8 +368,8 @@ TEST_F(Program, ExitClosesTheWindowAndRunsNothingElse)
 
 TEST_F(Program, TheHandlerKnowsCommandsByCaptionAlone)
 {
-    WorkingDirectory dir;
-    dir.write("s1.dat", Points(1, 10));
+    ScratchDirectory dir;
+    dir.WriteFile("s1.dat", Points(1, 10));
     loadSeries();
     NativeWindow(form())->show();
 
@@ -418,13 +390,13 @@ TEST_F(Program, TheHandlerKnowsCommandsByCaptionAlone)
 
 TEST_F(Program, TheBusyCursorEndsWithTheLoadAlsoWhenItFails)
 {
-    WorkingDirectory dir;
-    dir.write("s1.dat", Points(1, 10));
+    ScratchDirectory dir;
+    dir.WriteFile("s1.dat", Points(1, 10));
     loadSeries();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     freeAllSeries();
 
-    dir.write("s2.dat", "1 2\n3\n");
+    dir.WriteFile("s2.dat", "1 2\n3\n");
     loadSeries();
     ASSERT_EQ(boxes_.boxes().size(), 1u);
     EXPECT_FALSE(boxes_.boxes()[0].busyCursor);
