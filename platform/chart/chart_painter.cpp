@@ -4,7 +4,7 @@
 #include "chart_view_access.h"
 #include "clipped_polyline.h"
 #include "decimate.h"
-#include "qt_color.h"
+#include "native_color.h"
 
 using namespace layout;
 
@@ -25,7 +25,7 @@ void PaintTitle(QPainter& painter, const TChart& chart, const ChartLayout& layou
 void PaintBackWall(QPainter& painter, const TChart& chart, const ChartLayout& layout, const QPalette& palette)
 {
     if (chart.BackWallStyle() == bsSolid)
-        painter.fillRect(layout.plot, ToQColor(chart.BackWallColor(), palette));
+        painter.fillRect(layout.plot, NativeColor(chart.BackWallColor(), palette));
 }
 
 // Dotted lines across the plot at the ticks inside it.
@@ -82,7 +82,7 @@ void PaintColouredSegments(QPainter& painter, const SeriesPoints& points, const 
 {
     for (std::size_t i = 1; i < line.size(); ++i) {
         const TColor own = points.color(i);
-        painter.setPen(QPen(own == clTeeColor ? seriesColor : ToQColor(own, palette), 0));
+        painter.setPen(QPen(own == clTeeColor ? seriesColor : NativeColor(own, palette), 0));
         DrawClippedPolyline(painter, {line[i - 1], line[i]}, guard);
     }
 }
@@ -105,7 +105,7 @@ void PaintSeries(QPainter& painter, TChart& chart, const ChartLayout& layout, co
             continue;
         series.TrimPoints();
         const SeriesPoints& points = series.Points();
-        const QColor color = ToQColor(series.SeriesColor(), palette);
+        const QColor color = NativeColor(series.SeriesColor(), palette);
         if (points.hasPointColors()) {
             PaintColouredSegments(painter, points, EveryPoint(points, x, y), color, palette, guard);
             continue;
@@ -133,7 +133,7 @@ void PaintLegend(QPainter& painter, const ChartLayout& layout, const QPalette& p
     for (const TLegendEntry& entry : layout.legendEntries) {
         const int sampleLeft = layout.legend.left() + kLegendPadding;
         const int middle = top + metrics.height() / 2;
-        painter.setPen(QPen(ToQColor(entry.Color, palette), 0));
+        painter.setPen(QPen(NativeColor(entry.Color, palette), 0));
         painter.drawLine(sampleLeft, middle, sampleLeft + kLegendSample - 1, middle);
         painter.setPen(palette.color(QPalette::WindowText));
         const int textLeft = sampleLeft + kLegendSample + kLegendPadding;
@@ -150,7 +150,7 @@ void PaintChart(QPainter& painter, TChart& chart, QSize size, const QFont& font,
 {
     painter.setFont(font);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillRect(QRect(QPoint(0, 0), size), ToQColor(clBtnFace, palette));
+    painter.fillRect(QRect(QPoint(0, 0), size), NativeColor(clBtnFace, palette));
     const ChartLayout layout = LayOutChart(chart, size, painter.fontMetrics());
     PaintTitle(painter, chart, layout, palette);
     PaintBackWall(painter, chart, layout, palette);
