@@ -2,7 +2,7 @@
 
 #include "chart_layout.h"
 #include "chart_view_access.h"
-#include "clipped_polyline.h"
+#include "clipped_segments.h"
 #include "decimate.h"
 #include "native_color.h"
 
@@ -76,15 +76,55 @@ void PaintAxes(QPainter& painter, const ChartLayout& layout, const QPalette& pal
     }
 }
 
-// A series with colours of its own points: each segment in the colour of the point it ends at.
-void PaintColouredSegments(QPainter& painter, const SeriesPoints& points, const std::vector<PixelPoint>& line,
+// A series with colours of its own points: each segment in the colour of the point it ends at,
+// a run of segments of one colour drawn with one pen.
+void PaintColouredSegments(QPainter& painter, const SeriesPoints& points, const Scale& x, const Scale& y,
                            const QColor& seriesColor, const QPalette& palette, const QRectF& guard)
 {
-    for (std::size_t i = 1; i < line.size(); ++i) {
+    std::vector<PixelSegment> run;
+    // The first point comes as a segment of its own, so that a series of one point shows it.
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const PixelPoint end = PointPixel(points, i, x, y);
+        run.push_back({i == 0 ? end : PointPixel(points, i - 1, x, y), end});
+        if (i + 1 < points.size() && points.color(i + 1) == points.color(i))
+            continue;
         const TColor own = points.color(i);
         painter.setPen(QPen(own == clTeeColor ? seriesColor : NativeColor(own, palette), 0));
-        DrawClippedPolyline(painter, {line[i - 1], line[i]}, guard);
+        DrawClippedSegments(painter, run, guard);
+        run.clear();
     }
+}
+
+// The series to draw, in their order.
+std::vector<TLineSeries*> ShownSeries(TChart& chart)
+{
+    std::vector<TLineSeries*> shown;
+    for (int i = 0; i < chart.SeriesCount(); ++i) {
+        TLineSeries& series = *chart.Series(i);
+        if (!series.Active() || series.Count() == 0)
+            continue;
+        series.TrimPoints();
+        shown.push_back(&series);
+    }
+    return shown;
+}
+
+// The decimated lines of the series drawn in one colour, all worked out before any is drawn so
+// that they can be worked out together; none for a series with colours of its own points.
+std::vector<const std::vector<PixelSegment>*> DecimatedLines(TChart& chart, const std::vector<TLineSeries*>& shown,
+                                                             const Scale& x, const Scale& y, const QRect& plot)
+{
+    std::vector<const SeriesPoints*> plain;
+    for (const TLineSeries* series : shown)
+        if (!series->Points().hasPointColors())
+            plain.push_back(&series->Points());
+    std::vector<const std::vector<PixelSegment>*> lines =
+        ChartViewAccess::decimated(chart).lines(plain, x, y, plot.left(), plot.right());
+    std::vector<const std::vector<PixelSegment>*> inOrder;
+    auto next = lines.begin();
+    for (const TLineSeries* series : shown)
+        inOrder.push_back(series->Points().hasPointColors() ? nullptr : *next++);
+    return inOrder;
 }
 
 void PaintSeries(QPainter& painter, TChart& chart, const ChartLayout& layout, const QPalette& palette,
@@ -96,28 +136,25 @@ void PaintSeries(QPainter& painter, TChart& chart, const ChartLayout& layout, co
     const Scale x = layout.xScale();
     const Scale y = layout.yScale();
     const QRectF guard = QRectF(plot).adjusted(-kGuard, -kGuard, kGuard, kGuard);
-    DecimationCache& decimated = ChartViewAccess::decimated(chart);
+    const std::vector<TLineSeries*> shown = ShownSeries(chart);
+    std::vector<const std::vector<PixelSegment>*> decimated;
+    if (selection == PointSelection::Decimated)
+        decimated = DecimatedLines(chart, shown, x, y, plot);
     painter.save();
     painter.setClipRect(plot);
-    for (int i = 0; i < chart.SeriesCount(); ++i) {
-        TLineSeries& series = *chart.Series(i);
-        if (!series.Active() || series.Count() == 0)
-            continue;
-        series.TrimPoints();
-        const SeriesPoints& points = series.Points();
-        const QColor color = NativeColor(series.SeriesColor(), palette);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const SeriesPoints& points = shown[i]->Points();
+        const QColor color = NativeColor(shown[i]->SeriesColor(), palette);
         if (points.hasPointColors()) {
-            PaintColouredSegments(painter, points, EveryPoint(points, x, y), color, palette, guard);
+            PaintColouredSegments(painter, points, x, y, color, palette, guard);
             continue;
         }
         painter.setPen(QPen(color, 0));
         if (selection == PointSelection::Decimated)
-            DrawClippedPolyline(painter, decimated.line(points, x, y, plot.left(), plot.right()), guard);
+            DrawClippedSegments(painter, *decimated[i], guard);
         else
             DrawClippedPolyline(painter, EveryPoint(points, x, y), guard);
     }
-    if (selection == PointSelection::Decimated)
-        decimated.keepOnlyUsed();
     painter.restore();
 }
 

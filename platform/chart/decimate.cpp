@@ -4,6 +4,11 @@
 #include <cmath>
 #include <cstddef>
 
+PixelPoint PointPixel(const SeriesPoints& points, std::size_t i, const Scale& x, const Scale& y)
+{
+    return {std::round(x.toPixel(points.x()[i])), std::round(y.toPixel(points.y()[i]))};
+}
+
 namespace {
 
 // Whether a value falls into a pixel column after a given one, rounded as the points are drawn
@@ -72,6 +77,9 @@ std::size_t FirstBeyondNear(const double* values, std::size_t first, std::size_t
     return FirstBeyond(values, first, last, beyond);
 }
 
+// How many columns ahead of the one in hand to start loading the points of.
+constexpr std::size_t kLookAhead = 4;
+
 class Polyline {
 public:
     Polyline(const SeriesPoints& points, const Scale& x, const Scale& y, std::size_t expected = 0)
@@ -80,11 +88,11 @@ public:
         line_.reserve(expected);
     }
 
-    void addPoint(std::size_t i) { add(std::round(x_.toPixel(points_.x()[i])), points_.y()[i]); }
+    void addPoint(std::size_t i) { add(PointPixel(points_, i, x_, y_)); }
+    void add(double column, double value) { add({column, std::round(y_.toPixel(value))}); }
     // A point on the pixel of the one before adds nothing to the line.
-    void add(double column, double value)
+    void add(const PixelPoint& p)
     {
-        const PixelPoint p{column, std::round(y_.toPixel(value))};
         if (line_.empty() || p.x != line_.back().x || p.y != line_.back().y)
             line_.push_back(p);
     }
@@ -114,7 +122,7 @@ std::vector<PixelPoint> Decimate(const SeriesPoints& points, const Scale& x, con
     std::size_t count = std::max<std::size_t>(1, (end - begin) / std::size_t(std::max(1, last - first + 1)));
     for (std::size_t i = begin; i < end;) {
         const double column = std::round(x.toPixel(xs[i]));
-        points.prefetch(i + 2 * count, i + 3 * count);
+        points.prefetchAround(i + kLookAhead * count);
         const std::size_t next = FirstBeyondNear(xs, i + 1, end, i + count, PastColumn(x, column));
         line.addPoint(i);
         if (next - i > 2) {
@@ -130,6 +138,36 @@ std::vector<PixelPoint> Decimate(const SeriesPoints& points, const Scale& x, con
     if (end < n)
         line.addPoint(end);
     return line.take();
+}
+
+std::vector<PixelSegment> JoinColumns(const std::vector<PixelPoint>& line)
+{
+    // A join that lights only its ends, which the runs it joins light already.
+    const auto idle = [&](std::size_t i) {
+        return std::abs(line[i + 1].x - line[i].x) == 1 && std::abs(line[i + 1].y - line[i].y) <= 1;
+    };
+    std::vector<PixelSegment> segments;
+    segments.reserve(line.size());
+    bool joinedFromLeft = false;
+    for (std::size_t i = 0; i < line.size();) {
+        const double column = line[i].x;
+        double low = line[i].y;
+        double high = low;
+        std::size_t last = i;
+        for (; last + 1 < line.size() && line[last + 1].x == column; ++last) {
+            low = std::min(low, line[last + 1].y);
+            high = std::max(high, line[last + 1].y);
+        }
+        const bool joinedToRight = last + 1 < line.size() && !idle(last);
+        // A run of one pixel is lit by any join drawn to it.
+        if (low != high || !(joinedFromLeft || joinedToRight))
+            segments.push_back({{column, low}, {column, high}});
+        if (joinedToRight)
+            segments.push_back({line[last], line[last + 1]});
+        joinedFromLeft = joinedToRight;
+        i = last + 1;
+    }
+    return segments;
 }
 
 std::vector<PixelPoint> EveryPoint(const SeriesPoints& points, const Scale& x, const Scale& y)

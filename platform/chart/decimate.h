@@ -11,6 +11,13 @@ struct PixelPoint {
     double y;
 };
 
+// A straight piece of a drawn line that lights every pixel from a to b, both included: a single
+// pixel when a == b.
+struct PixelSegment {
+    PixelPoint a;
+    PixelPoint b;
+};
+
 // The polyline that joins the points of a series across the pixel columns first..last. For
 // each column it keeps the first, lowest, highest and last of the points that fall into it
 // (plus the nearest point outside on either side), which, since every point is rounded to whole
@@ -21,6 +28,14 @@ struct PixelPoint {
 // must be arranged.
 std::vector<PixelPoint> Decimate(const SeriesPoints& points, const Scale& x, const Scale& y, int first,
                                  int last);
+// Pieces that light exactly the pixels that joining the polyline's points in turn lights, but
+// fewer of them: each run of points in one column becomes one vertical piece from its lowest to
+// its highest, and a join between neighbouring columns that rises or falls at most one pixel,
+// lighting nothing but its two ends, is left out. A decimated line of smooth data then costs
+// one piece per column instead of about three.
+std::vector<PixelSegment> JoinColumns(const std::vector<PixelPoint>& line);
+// The pixel of point i, rounded as every point is drawn.
+PixelPoint PointPixel(const SeriesPoints& points, std::size_t i, const Scale& x, const Scale& y);
 // Every point, rounded the same way (a point on the same pixel as the one before left out):
 // what Decimate must draw the same as.
 std::vector<PixelPoint> EveryPoint(const SeriesPoints& points, const Scale& x, const Scale& y);

@@ -8,17 +8,19 @@
 #include "scale.h"
 #include "series_points.h"
 
-// The decimated line of each series as last drawn, kept while nothing that decides it changes:
-// the points, the scales (the visible ranges and the plot's place) and the columns. A repaint
-// of a chart nobody changed (an expose, a window moved across it) then only draws.
+// The decimated line of each series as last drawn, in the pieces that draw it, kept while
+// nothing that decides it changes: the points, the scales (the visible ranges and the plot's
+// place) and the columns. A repaint of a chart nobody changed (an expose, a window moved across
+// it) then only draws.
 class DecimationCache {
 public:
-    // What Decimate(points, x, y, first, last) gives, worked out again only when an argument
-    // differs from the last time for these points.
-    const std::vector<PixelPoint>& line(const SeriesPoints& points, const Scale& x, const Scale& y, int first,
-                                        int last);
-    // Forgets the lines not asked for since the last call: series freed or hidden.
-    void keepOnlyUsed();
+    // The pieces of each series' line, in the order asked for, as
+    // JoinColumns(Decimate(points, x, y, first, last)) gives them: kept from the last call where
+    // the points and the arguments are the same, worked out again for the others, the long ones
+    // side by side on threads of their own. Lines of series not asked for this time (freed or
+    // hidden) are forgotten.
+    std::vector<const std::vector<PixelSegment>*> lines(const std::vector<const SeriesPoints*>& series,
+                                                        const Scale& x, const Scale& y, int first, int last);
 
 private:
     struct Key {
@@ -32,8 +34,7 @@ private:
     struct Entry {
         const SeriesPoints* points;
         std::optional<Key> key;
-        bool used = false;
-        std::vector<PixelPoint> line;
+        std::vector<PixelSegment> line;
     };
     std::vector<Entry> entries_;
 };

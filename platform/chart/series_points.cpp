@@ -227,18 +227,34 @@ std::optional<TAxisRange> SeriesPoints::yExtremes(std::size_t begin, std::size_t
     return TAxisRange{low, high};
 }
 
-void SeriesPoints::prefetch(std::size_t begin, std::size_t end) const
+namespace {
+
+// Every cache line of the values [begin, end).
+template <class Value>
+void PrefetchLines(const Value* values, std::size_t begin, std::size_t end)
+{
+    constexpr std::size_t kLine = 64;
+    const char* first = reinterpret_cast<const char*>(values + begin);
+    const char* last = reinterpret_cast<const char*>(values + end);
+    for (const char* line = first; line < last; line += kLine)
+        __builtin_prefetch(line);
+    __builtin_prefetch(last - 1);
+}
+
+}  // namespace
+
+void SeriesPoints::prefetchAround(std::size_t position) const
 {
     const std::size_t n = x_.size();
-    end = std::min(end, n);
-    if (begin >= end)
+    if (position >= n)
         return;
-    __builtin_prefetch(x_.data() + end - 1);
-    __builtin_prefetch(y_.data() + begin);
-    __builtin_prefetch(y_.data() + end - 1);
+    __builtin_prefetch(x_.data() + position);
+    const std::size_t block = position / kBlockSize * kBlockSize;
+    PrefetchLines(y_.data(), block, std::min(n, block + kBlockSize));
     for (std::size_t k = 0; k + 1 < kLevels; ++k) {
-        __builtin_prefetch(levels_[k].data() + begin / kBlockSizes[k]);
-        __builtin_prefetch(levels_[k].data() + (end - 1) / kBlockSizes[k]);
+        const std::size_t per = kBlockSizes[k + 1] / kBlockSizes[k];
+        const std::size_t first = position / kBlockSizes[k + 1] * per;
+        PrefetchLines(levels_[k].data(), first, std::min(levels_[k].size(), first + per));
     }
 }
 

@@ -13,16 +13,17 @@
 namespace {
 
 // Two noisy series with points at the corners of their ranges, so that points added inside
-// change the drawing but not the axes.
+// change the drawing but not the axes; long enough to be decimated side by side.
 struct TwoSeries {
+    static constexpr int kPoints = 100000;
     TwoSeries()
     {
         std::mt19937 random(5);
         std::uniform_real_distribution<double> noise(-1, 1);
         for (auto* series : {&a, &b}) {
             series->SetParentChart(&chart);
-            for (int i = 0; i <= 20000; ++i)
-                series->AddXY(i / 20000.0, i == 0 ? -2 : i == 20000 ? 2 : noise(random));
+            for (int i = 0; i <= kPoints; ++i)
+                series->AddXY(double(i) / kPoints, i == 0 ? -2 : i == kPoints ? 2 : noise(random));
         }
     }
     TChart chart{nullptr};

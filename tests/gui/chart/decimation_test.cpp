@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,7 +36,15 @@ const DataSet kDataSets[] = {
     {"TwoCrossing", 150000, {[](double x) { return x + 0.05 * Noise(); }, [](double x) { return 1 - x + 0.05 * Noise(); }}},
     {"Sparse", 300, {[](double x) { return std::cos(20 * x); }}},
     {"UnevenX", 50000, {[](double x) { return std::sin(40 * x * x); }}},
+    // About one point per column at full HD, each a pixel or less above the one before: runs of
+    // one pixel whose joins light nothing but their ends.
+    {"GentleSlope", 1700, {[](double x) { return x; }}},
 };
+
+void PrintTo(const DataSet& data, std::ostream* out)
+{
+    *out << data.name;
+}
 
 class Decimation : public ::testing::TestWithParam<DataSet> {
 protected:

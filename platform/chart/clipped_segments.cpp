@@ -1,4 +1,4 @@
-#include "clipped_polyline.h"
+#include "clipped_segments.h"
 
 #include <QLineF>
 
@@ -42,22 +42,31 @@ std::optional<QLineF> Clip(const QRectF& r, const PixelPoint& a, const PixelPoin
 // The segments go to the rasteriser as separate lines rather than one polyline: each then
 // lights its own pixels, both ends included, whatever its neighbours are, which is what makes
 // a decimated line match the full one pixel for pixel.
-void DrawClippedPolyline(QPainter& painter, const std::vector<PixelPoint>& points, const QRectF& guard)
+void DrawClippedSegments(QPainter& painter, const std::vector<PixelSegment>& segments, const QRectF& guard)
 {
-    if (points.size() == 1) {
-        if (Inside(guard, points[0]))
-            painter.drawPoint(QPointF(points[0].x, points[0].y));
-        return;
-    }
     std::vector<QLineF> lines;
-    lines.reserve(points.size());
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        const PixelPoint& a = points[i - 1];
-        const PixelPoint& b = points[i];
-        if (Inside(guard, a) && Inside(guard, b))
+    std::vector<QPointF> pixels;
+    lines.reserve(segments.size());
+    for (const auto& [a, b] : segments) {
+        if (a.x == b.x && a.y == b.y) {
+            if (Inside(guard, a))
+                pixels.emplace_back(a.x, a.y);
+        } else if (Inside(guard, a) && Inside(guard, b)) {
             lines.emplace_back(a.x, a.y, b.x, b.y);
-        else if (const auto part = Clip(guard, a, b))
+        } else if (const auto part = Clip(guard, a, b)) {
             lines.push_back(*part);
+        }
     }
     painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+    painter.drawPoints(pixels.data(), static_cast<int>(pixels.size()));
+}
+
+void DrawClippedPolyline(QPainter& painter, const std::vector<PixelPoint>& points, const QRectF& guard)
+{
+    std::vector<PixelSegment> segments;
+    if (points.size() == 1)
+        segments.push_back({points[0], points[0]});
+    for (std::size_t i = 1; i < points.size(); ++i)
+        segments.push_back({points[i - 1], points[i]});
+    DrawClippedSegments(painter, segments, guard);
 }
