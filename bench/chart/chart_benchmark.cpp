@@ -1,8 +1,10 @@
 // The chart's repaint and load costs. Repaints an offscreen image at the layout's size and at
 // full HD with three series of a thousand, a million and ten million points, both with nothing
 // changed since the last repaint (the decimated lines come from the chart's cache) and after a
-// change of view (decimated afresh); draws a million points undecimated for comparison; loads a million points in ascending, descending and random
-// X order through the series file reader. Prints the ratios that matter after the table.
+// change of view (decimated afresh, the long series side by side on threads as the chart does);
+// draws a million points undecimated for comparison; loads a million points in ascending,
+// descending and random X order through the series file reader. Prints the ratios that matter
+// after the table.
 #include <QApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>

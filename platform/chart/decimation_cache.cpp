@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <future>
+#include <system_error>
 
 namespace {
 
@@ -41,7 +42,11 @@ std::vector<const std::vector<PixelSegment>*> DecimationCache::lines(const std::
         else if (!here)
             here = &entry;
         else
-            others.push_back(std::async(std::launch::async, decimate, std::ref(entry)));
+            try {
+                others.push_back(std::async(std::launch::async, decimate, std::ref(entry)));
+            } catch (const std::system_error&) {
+                decimate(entry);  // no thread to be had
+            }
     }
     if (here)
         decimate(*here);
