@@ -67,9 +67,10 @@ public:
     // runs of points and of small blocks at the ends, the largest blocks that fit in between.
     std::optional<TAxisRange> yExtremes(std::size_t begin, std::size_t end) const;
     // Starts loading, without waiting for it, what a search for the X at position and the Y
-    // extremes of ranges that begin or end there will read: the Y values of its smallest block,
-    // the entries of its block at each level but the largest, and its X. A caller that knows
-    // where it will look a few columns on overlaps those cache misses with its work on this one.
+    // extremes of ranges that begin or end there will read: its X, the Y values of its smallest
+    // block and, at each level but the largest, the entries that make up its block on the level
+    // above. A caller that knows where it will look a few columns on overlaps those cache misses
+    // with its work on this one.
     void prefetchAround(std::size_t position) const;
     // The lowest and highest Y of all points; none for an empty series.
     std::optional<TAxisRange> yRange() const
