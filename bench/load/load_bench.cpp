@@ -100,7 +100,7 @@ int main(int argc, char** argv)
     fs::current_path(dir);
     std::printf("writing %d files of %ld points...\n", kFiles, kPointsPerFile);
     for (int i = 0; i < kFiles; ++i)
-        WriteSeriesFile("s" + std::to_string(i + 1) + ".dat", kPointsPerFile, i);
+        WriteSeriesFile(std::string("s").append(std::to_string(i + 1)).append(".dat"), kPointsPerFile, i);
     const std::vector<std::string> names = ListSeriesFiles();
     std::uintmax_t bytes = 0;
     for (const std::string& name : names)
