@@ -38,7 +38,7 @@ public:
                    / ("seriesplot-bench-" + std::to_string(random()));
         std::filesystem::create_directory(directory_);
         for (const SeriesFormat format : {SeriesFormat::General, SeriesFormat::Fixed}) {
-            const std::string path = (directory_ / ("s" + Name(format) + ".dat")).string();
+            const std::string path = (directory_ / std::string("s").append(Name(format)).append(".dat")).string();
             files_[format] = {path, WriteSeriesText(path, kLines, format)};
         }
     }
