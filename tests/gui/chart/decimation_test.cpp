@@ -11,6 +11,7 @@
 
 #include "chart.h"
 #include "chart_native.h"
+#include "count_pixels.h"
 
 namespace {
 
@@ -116,15 +117,8 @@ TEST(Decimation, HiddenSeriesAreNotDrawn)
     }
     green.SetActive(false);
     const QImage image = RenderChart(chart, {641, 305});
-    int redPixels = 0;
-    int greenPixels = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            redPixels += image.pixel(x, y) == qRgb(255, 0, 0);
-            greenPixels += image.pixel(x, y) == qRgb(0, 128, 0);
-        }
-    EXPECT_GT(redPixels, 1000);
-    EXPECT_EQ(greenPixels, 0);
+    EXPECT_GT(CountPixels(image, qRgb(255, 0, 0)), 1000);
+    EXPECT_EQ(CountPixels(image, qRgb(0, 128, 0)), 0);
 }
 
 }  // namespace

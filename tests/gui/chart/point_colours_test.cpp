@@ -3,17 +3,9 @@
 
 #include "chart.h"
 #include "chart_native.h"
+#include "count_pixels.h"
 
 namespace {
-
-int CountPixels(const QImage& image, QRgb colour)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += image.pixel(x, y) == colour;
-    return count;
-}
 
 const QRgb kLime = qRgb(0, 255, 0);
 const QRgb kBlue = qRgb(0, 0, 255);

@@ -9,17 +9,9 @@
 
 #include "chart.h"
 #include "chart_native.h"
+#include "count_pixels.h"
 
 namespace {
-
-int CountPixels(const QImage& image, QRgb colour, QRect area)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            count += image.pixel(x, y) == colour;
-    return count;
-}
 
 // Text is drawn smoothed: its pixels are dark rather than exactly the text colour.
 int CountDarkPixels(const QImage& image, QRect area)

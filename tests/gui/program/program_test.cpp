@@ -13,6 +13,7 @@
 
 #include "Unit1.h"
 #include "chart_native.h"
+#include "count_pixels.h"
 #include "modal_box.h"
 #include "native.h"
 #include "scratch_directory.h"
@@ -33,14 +34,9 @@ std::string WithoutMarkers(std::string caption)
     return caption;
 }
 
-int CountPixels(const QImage& image, TColor colour)
+QRgb Rgb(TColor colour)
 {
-    const QRgb wanted = qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += image.pixel(x, y) == wanted;
-    return count;
+    return qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
 }
 
 class Program : public ::testing::Test {
@@ -148,7 +144,7 @@ TEST_F(Program, LoadsThreeFilesAsRedGreenAndYellowLinesInListingOrder)
         EXPECT_EQ(chart().Series(i)->SeriesColor(), expected[i]);
         EXPECT_TRUE(chart().Series(i)->Active());
         EXPECT_EQ(chart().Series(i)->Count(), 2);
-        EXPECT_GT(CountPixels(image, expected[i]), 50) << "series " << i;
+        EXPECT_GT(CountPixels(image, Rgb(expected[i])), 50) << "series " << i;
     }
     EXPECT_EQ(chart().Series(1)->YValue(1), 20.0);
 
@@ -176,7 +172,7 @@ TEST_F(Program, ClickingAFileItemTwiceHidesAndShowsItsLineLegendEntryAndRange)
     EXPECT_FALSE(diagramMenu().Items(2)->Checked());
     EXPECT_TRUE(chart().Series(1)->Active());
     EXPECT_TRUE(diagramMenu().Items(1)->Checked());
-    EXPECT_EQ(CountPixels(grabChart(), clYellow), 0);
+    EXPECT_EQ(CountPixels(grabChart(), Rgb(clYellow)), 0);
     EXPECT_EQ(chart().AutomaticRanges()->Left.Maximum, 20.0);
 
     toggle(0);
@@ -191,7 +187,7 @@ TEST_F(Program, ClickingAFileItemTwiceHidesAndShowsItsLineLegendEntryAndRange)
         EXPECT_TRUE(chart().Series(i)->Active());
         EXPECT_TRUE(diagramMenu().Items(i)->Checked());
     }
-    EXPECT_GT(CountPixels(grabChart(), clYellow), 50);
+    EXPECT_GT(CountPixels(grabChart(), Rgb(clYellow)), 50);
     EXPECT_EQ(chart().LegendEntries().size(), 3u);
     EXPECT_EQ(chart().AutomaticRanges()->Left.Maximum, 30.0);
 }
@@ -208,7 +204,7 @@ TEST_F(Program, FreeAllSeriesAfterHidingSomeEmptiesChartAndMenu)
     EXPECT_EQ(chart().SeriesCount(), 0);
     EXPECT_EQ(bar().Count(), 1);
     EXPECT_TRUE(loadOffered());
-    EXPECT_EQ(CountPixels(grabChart(), clGreen), 0);
+    EXPECT_EQ(CountPixels(grabChart(), Rgb(clGreen)), 0);
 
     loadSeries();
     ASSERT_EQ(chart().SeriesCount(), 2);
