@@ -79,6 +79,7 @@ void TApplication::HandleEvent(const std::function<void()>& code) noexcept
 {
     try {
         code();
+    } catch (const EAbort&) {
     } catch (const std::bad_alloc&) {
         ShowErrorBox("Out of memory");
     } catch (const std::exception& error) {

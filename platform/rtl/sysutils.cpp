@@ -25,6 +25,8 @@ EFOpenError::EFOpenError(std::string_view fileName) : Exception(Joined("Cannot o
 
 EOverflow::EOverflow() : Exception("Floating point overflow") {}
 
+EAbort::EAbort() : Exception("Operation aborted") {}
+
 EListError::EListError(int index)
     : Exception(Joined("List index out of bounds (", std::to_string(index), ")"))
 {

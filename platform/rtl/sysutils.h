@@ -34,6 +34,13 @@ public:
     EOverflow();
 };
 
+// The silent exception: a command that the user cancelled stops with it, and the top-level
+// handler shows no box for it.
+class EAbort : public Exception {
+public:
+    EAbort();
+};
+
 // "List index out of bounds (index)".
 class EListError : public Exception {
 public:
