@@ -59,8 +59,8 @@ void TProgress::Native::holdClose()
     };
 }
 
-// The dialog, not shown yet. It is not modal for Qt, which would then drop the close box of the window behind it; the input
-// blocker keeps that window from taking clicks and keys all the same.
+// Makes the dialog, not shown yet. It is not modal for Qt, which would then drop the close box
+// of the window behind it; the input blocker keeps that window from taking clicks and keys.
 void TProgress::Native::open()
 {
     opened = true;
