@@ -1,0 +1,93 @@
+"""Reads the program's windows from outside as a screen reader does, through AT-SPI.
+
+The test must run on its own D-Bus session bus (under dbus-run-session) and start the program
+with ENVIRONMENT. Make the Reader before starting the program: asking for the desktop starts
+the accessibility bus that the program then registers on. Run with Debian's /usr/bin/python3
+(python3-pyatspi).
+"""
+
+import pyatspi
+
+from harness import DEFAULT_TIMEOUT, wait_for
+
+ENVIRONMENT = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
+
+
+def _children(node):
+    try:
+        return [node.getChildAtIndex(i) for i in range(node.childCount)]
+    except Exception:
+        # The window went while it was being read.
+        return []
+
+
+def descendants(node):
+    """node and everything under it, depth first."""
+    stack = [node]
+    while stack:
+        current = stack.pop()
+        if current is None:
+            continue
+        yield current
+        stack.extend(reversed(_children(current)))
+
+
+def role(node):
+    try:
+        return node.getRoleName()
+    except Exception:
+        return None
+
+
+def name(node):
+    try:
+        return node.name
+    except Exception:
+        return None
+
+
+def find(root, role_name, name_=None):
+    """The first node under root with this role (and name, if given), or None."""
+    for node in descendants(root):
+        if role(node) == role_name and (name_ is None or name(node) == name_):
+            return node
+    return None
+
+
+def texts(root, role_name="label"):
+    """The names of the nodes under root with this role: a dialog's lines of text."""
+    return [name(node) for node in descendants(root) if role(node) == role_name]
+
+
+def value(node):
+    """A progress bar's current value."""
+    return node.queryValue().currentValue
+
+
+def states(node):
+    try:
+        return {pyatspi.stateToString(state) for state in node.getState().getStates()}
+    except Exception:
+        return set()
+
+
+class Reader:
+    def __init__(self):
+        self.desktop = pyatspi.Registry.getDesktop(0)
+
+    def application(self, application_name="seriesplot", timeout=DEFAULT_TIMEOUT):
+        def look():
+            for app in _children(self.desktop):
+                if name(app) == application_name:
+                    return app
+            return None
+        return wait_for(look, timeout, f"the application {application_name!r} on AT-SPI")
+
+    def wait_for(self, role_name, name_=None, timeout=DEFAULT_TIMEOUT):
+        """The first node of the program with this role and name, once there is one."""
+        return wait_for(lambda: find(self.application(), role_name, name_), timeout,
+                        f"a {role_name} {name_ or ''} on AT-SPI")
+
+    def menu_item(self, caption):
+        """The menu item with this caption (accelerator markers left out), or None."""
+        return find(self.application(), "menu item", caption)
