@@ -21,7 +21,7 @@ ProgressDialog::ProgressDialog(QWidget* parent)
     layout->addWidget(buttons);
     // Grows with a longer file name, never shrinks back and jumps.
     layout->setSizeConstraint(QLayout::SetMinimumSize);
-    setMinimumWidth(label_->fontMetrics().averageCharWidth() * 50);
+    bar_->setMinimumWidth(bar_->fontMetrics().averageCharWidth() * 50);
 }
 
 void ProgressDialog::SetText(const QString& text)

@@ -1,13 +1,20 @@
 """Reads the program's windows from outside as a screen reader does, through AT-SPI.
 
-The test must run on its own D-Bus session bus (under dbus-run-session) and start the program
-with ENVIRONMENT. Make the Reader before starting the program: asking for the desktop starts
-the accessibility bus that the program then registers on. Run with Debian's /usr/bin/python3
-(python3-pyatspi).
+A test module that reads them runs through main() below, which gives it a D-Bus session and an
+accessibility bus of its own, and starts the program with ENVIRONMENT. Make the Reader before
+starting the program: asking for the desktop starts the accessibility bus that the program then
+registers on. Run with Debian's /usr/bin/python3 (python3-pyatspi; dbus and at-spi2-core
+for the buses).
 """
+
+import os
+import subprocess
+import sys
+import tempfile
 
 import pyatspi
 
+import harness
 from harness import DEFAULT_TIMEOUT, wait_for
 
 ENVIRONMENT = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
@@ -91,3 +98,18 @@ class Reader:
     def menu_item(self, caption):
         """The menu item with this caption (accelerator markers left out), or None."""
         return find(self.application(), "menu item", caption)
+
+
+def main():
+    """Runs the calling test module as harness.main() does, on a D-Bus session of its own. The
+    accessibility bus keeps its socket in the runtime directory, so each run gets its own one
+    too: tests running side by side would otherwise meet on one bus."""
+    if os.environ.get("SERIESPLOT_OWN_BUS") == "1":
+        harness.main()
+        return
+    with tempfile.TemporaryDirectory(prefix="seriesplot-runtime-") as runtime:
+        os.chmod(runtime, 0o700)
+        env = {**os.environ, "XDG_RUNTIME_DIR": runtime, "SERIESPLOT_OWN_BUS": "1"}
+        code = subprocess.run(["dbus-run-session", "--", sys.executable, *sys.argv],
+                              env=env).returncode
+    sys.exit(code)

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Message boxes seen from outside: what they say, read as a screen reader reads it.
 
-Run under dbus-run-session, so that the program's accessibility tree has a bus of its own.
+The texts are read through accessibility, on a bus of the test's own.
 """
 
 import os
@@ -62,4 +62,4 @@ class LongMessage(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    harness.main()
+    accessibility.main()
