@@ -1,0 +1,182 @@
+#!/usr/bin/python3
+"""Long loads seen from outside: the progress dialog, Cancel, and closing the window meanwhile.
+
+The program is slowed down to a share of one core (taskset and a stop/continue cycle), so that
+a load of a few hundred MB lasts seconds on any machine and the test has time to act while the
+dialog is open. The dialog is read through accessibility.
+"""
+
+import contextlib
+import os
+import signal
+import tempfile
+import threading
+import time
+import unittest
+
+import pyatspi
+
+import accessibility
+import harness
+from big_series import write_big_series
+from harness import wait_for
+
+TITLE = "seriesplot"
+FILES = ("s1.dat", "s2.dat", "s3.dat", "s4.dat")
+
+
+class Throttle:
+    """Lets the process run for run seconds of every period, stopping it for the rest."""
+
+    def __init__(self, pid, run=0.02, period=0.1):
+        self.pid, self.run, self.period = pid, run, period
+        self._done = threading.Event()
+        self._thread = threading.Thread(target=self._cycle, daemon=True)
+
+    def _signal(self, number):
+        try:
+            os.kill(self.pid, number)
+        except ProcessLookupError:
+            self._done.set()
+
+    def _cycle(self):
+        while not self._done.is_set():
+            self._signal(signal.SIGCONT)
+            time.sleep(self.run)
+            if self._done.is_set():
+                break
+            self._signal(signal.SIGSTOP)
+            time.sleep(self.period - self.run)
+        self._signal(signal.SIGCONT)
+
+    def __enter__(self):
+        self._thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self._done.set()
+        self._thread.join()
+        return False
+
+
+class LongLoad(unittest.TestCase):
+    def setUp(self):
+        directory = tempfile.TemporaryDirectory(prefix="seriesplot-e2e-progress-")
+        self.addCleanup(directory.cleanup)
+        self.directory = directory.name
+        write_big_series(self.directory, FILES)
+
+    def start(self):
+        """Starts the program, slowed down; the returned stack, once closed, stops it again."""
+        run = contextlib.ExitStack()
+        self.addCleanup(run.close)
+        self.reader = accessibility.Reader()
+        one_core = min(os.sched_getaffinity(0))
+        self.session = run.enter_context(harness.Session(
+            harness.executable(), self.directory, env=accessibility.ENVIRONMENT,
+            launcher=["taskset", "-c", str(one_core)]))
+        self.window = self.session.main_window("Form1")
+        self.reader.application()
+        run.enter_context(Throttle(self.session.program.pid))
+        return run
+
+    def start_load(self):
+        self.session.focus(self.window)
+        self.session.key("alt+f")
+        self.session.wait_for_popup()
+        self.session.key("l")
+        self.session.wait_for_no_popup()
+
+    def wait_for_progress_dialog(self):
+        """The dialog, as (X window, accessible node), once it is open."""
+        window, title = self.session.wait_for_dialog()
+        self.assertEqual(title, TITLE)
+        return window, self.reader.wait_for("dialog", TITLE)
+
+    def wait_for_rise(self, bar):
+        """Waits for the bar to show more than it does now; returns the new value."""
+        before = accessibility.value(bar)
+        return wait_for(lambda: accessibility.value(bar) > before and accessibility.value(bar),
+                        what="the progress to rise")
+
+    def enabled(self, caption):
+        item = self.reader.menu_item(caption)
+        self.assertIsNotNone(item, caption)
+        return "enabled" in accessibility.states(item)
+
+    def file_items(self):
+        diagram = self.reader.menu_item("Diagram")
+        if diagram is None:
+            return []
+        return [accessibility.name(node) for node in accessibility.descendants(diagram)
+                if accessibility.role(node) == "menu item" and node is not diagram]
+
+    def exit_by_menu(self):
+        self.session.focus(self.window)
+        self.session.key("alt+f")
+        self.session.wait_for_popup()
+        self.session.key("e")
+        self.assertEqual(self.session.wait_exit(), 0)
+
+    def test_the_dialog_names_the_file_and_its_bar_rises_while_the_window_takes_no_clicks(self):
+        self.start()
+        self.start_load()
+        _, dialog = self.wait_for_progress_dialog()
+        labels = accessibility.texts(dialog)
+        self.assertTrue(any(text in labels for text in (f"Reading {name}" for name in FILES)),
+                        labels)
+        self.assertIsNotNone(accessibility.find(dialog, "push button", "Cancel"))
+        bar = accessibility.find(dialog, "progress bar")
+        self.wait_for_rise(bar)
+
+        area = self.session.geometry(self.window)
+        self.session.click(area.x + 20, area.y + 10)
+        self.wait_for_rise(bar)
+        self.wait_for_rise(bar)
+        self.assertEqual(self.session.popups(), [], "a click reached the menu bar")
+
+        self.session.wait_for_no_dialog(timeout=300)
+        self.assertEqual(self.file_items(), list(FILES))
+        self.assertFalse(self.enabled("Load Series"))
+        self.assertTrue(self.enabled("Free All Series"))
+        self.exit_by_menu()
+
+    def test_cancel_and_escape_stop_the_load_where_it_stands(self):
+        def click_cancel(window, dialog):
+            button = accessibility.find(dialog, "push button", "Cancel")
+            x, y, width, height = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            self.session.click(x + width // 2, y + height // 2)
+
+        def press_escape(window, dialog):
+            self.session.focus(window)
+            self.session.key("Escape")
+
+        for name, cancel in (("Cancel", click_cancel), ("Esc", press_escape)):
+            with self.subTest(name), self.start():
+                self.start_load()
+                window, dialog = self.wait_for_progress_dialog()
+                self.wait_for_rise(accessibility.find(dialog, "progress bar"))
+                cancel(window, dialog)
+                self.session.wait_for_no_dialog()
+                self.assertEqual(self.session.dialogs(), [], "a box followed the cancel")
+
+                begun = self.file_items()
+                self.assertGreaterEqual(len(begun), 1)
+                self.assertLess(len(begun), len(FILES), "the load ran to its end")
+                self.assertEqual(begun, list(FILES[:len(begun)]))
+                self.assertTrue(self.enabled("Load Series"))
+                self.assertFalse(self.enabled("Free All Series"))
+                self.exit_by_menu()
+
+    def test_closing_the_window_during_a_load_ends_the_program(self):
+        for dialog_open in (False, True):
+            with self.subTest(dialog_open=dialog_open), self.start():
+                self.start_load()
+                if dialog_open:
+                    self.wait_for_progress_dialog()
+                self.session.close_window(self.window)
+                self.assertEqual(self.session.wait_exit(timeout=60), 0)
+
+
+if __name__ == "__main__":
+    accessibility.main()
