@@ -11,6 +11,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import warnings
 
 import pyatspi
 
@@ -18,6 +19,9 @@ import harness
 from harness import DEFAULT_TIMEOUT, wait_for
 
 ENVIRONMENT = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
+
+# pyatspi reaches a node's value and place through calls that its library has since renamed.
+warnings.filterwarnings("ignore", category=DeprecationWarning, module="pyatspi")
 
 
 def _children(node):
@@ -90,9 +94,16 @@ class Reader:
             return None
         return wait_for(look, timeout, f"the application {application_name!r} on AT-SPI")
 
-    def wait_for(self, role_name, name_=None, timeout=DEFAULT_TIMEOUT):
-        """The first node of the program with this role and name, once there is one."""
-        return wait_for(lambda: find(self.application(), role_name, name_), timeout,
+    def window(self, role_name, name_=None):
+        """The program's top-level window with this role (and name), or None: a dialog is
+        found without reading every node of the main window."""
+        for window in _children(self.application()):
+            if role(window) == role_name and (name_ is None or name(window) == name_):
+                return window
+        return None
+
+    def wait_for_window(self, role_name, name_=None, timeout=DEFAULT_TIMEOUT):
+        return wait_for(lambda: self.window(role_name, name_), timeout,
                         f"a {role_name} {name_ or ''} on AT-SPI")
 
     def menu_item(self, caption):

@@ -98,9 +98,8 @@ class MemoryLimit(unittest.TestCase):
     def assert_load_stops_with_out_of_memory_and_the_program_goes_on(self):
         self.choose("alt+f", "l")
         # The box, or the program's end if the system killed it.
-        application = self.reader.application()
-        alert = wait_for(lambda: accessibility.find(application, "alert", TITLE)
-                         or not self.session.running(), timeout=300, what="the error box")
+        alert = wait_for(lambda: self.reader.window("alert", TITLE) or not self.session.running(),
+                         timeout=300, what="the error box")
         self.assertTrue(self.session.running(),
                         f"the program ended with {self.session.program.returncode}")
         self.assertIn("Out of memory.", accessibility.texts(alert))

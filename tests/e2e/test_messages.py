@@ -43,7 +43,7 @@ class LongMessage(unittest.TestCase):
         # No deadline of its own: the box used to take minutes, which the test's timeout catches.
         box, title = self.session.wait_for_dialog(timeout=3600)
         self.assertEqual(title, "seriesplot")
-        alert = self.reader.wait_for("alert", "seriesplot")
+        alert = self.reader.wait_for_window("alert", "seriesplot")
         text = max(accessibility.texts(alert), key=len)
         self.assertLess(len(text), 4000)
         self.assertTrue(text.startswith("'xxxx"), text[:40])

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Long loads seen from outside: the progress dialog, Cancel, and closing the window meanwhile.
 
-The program is slowed down to a share of one core (taskset and a stop/continue cycle), so that
-a load of a few hundred MB lasts seconds on any machine and the test has time to act while the
-dialog is open. The dialog is read through accessibility.
+While the test acts, the program is slowed down to half of one core (taskset and a stop and
+continue cycle), so that a load of about a GB lasts seconds on any machine and the dialog stays
+open long enough. The dialog is read through accessibility. The waits are generous guards for
+slow builds (sanitizers), never measurements.
 """
 
 import contextlib
@@ -22,13 +23,14 @@ from big_series import write_big_series
 from harness import wait_for
 
 TITLE = "seriesplot"
-FILES = ("s1.dat", "s2.dat", "s3.dat", "s4.dat")
+FILES = tuple(f"s{number}.dat" for number in range(1, 7))
+PATIENCE = 120  # seconds: a guard for a slow build, far beyond what a load needs
 
 
 class Throttle:
     """Lets the process run for run seconds of every period, stopping it for the rest."""
 
-    def __init__(self, pid, run=0.02, period=0.1):
+    def __init__(self, pid, run=0.05, period=0.1):
         self.pid, self.run, self.period = pid, run, period
         self._done = threading.Event()
         self._thread = threading.Thread(target=self._cycle, daemon=True)
@@ -49,13 +51,17 @@ class Throttle:
             time.sleep(self.period - self.run)
         self._signal(signal.SIGCONT)
 
+    def stop(self):
+        """Lets the process run at full speed again."""
+        self._done.set()
+        self._thread.join()
+
     def __enter__(self):
         self._thread.start()
         return self
 
     def __exit__(self, *exc):
-        self._done.set()
-        self._thread.join()
+        self.stop()
         return False
 
 
@@ -77,7 +83,7 @@ class LongLoad(unittest.TestCase):
             launcher=["taskset", "-c", str(one_core)]))
         self.window = self.session.main_window("Form1")
         self.reader.application()
-        run.enter_context(Throttle(self.session.program.pid))
+        self.throttle = run.enter_context(Throttle(self.session.program.pid))
         return run
 
     def start_load(self):
@@ -89,15 +95,18 @@ class LongLoad(unittest.TestCase):
 
     def wait_for_progress_dialog(self):
         """The dialog, as (X window, accessible node), once it is open."""
-        window, title = self.session.wait_for_dialog()
+        window, title = self.session.wait_for_dialog(timeout=PATIENCE)
         self.assertEqual(title, TITLE)
-        return window, self.reader.wait_for("dialog", TITLE)
+        return window, self.reader.wait_for_window("dialog", TITLE, timeout=PATIENCE)
+
+    def find_in(self, dialog, role, name=None):
+        return wait_for(lambda: accessibility.find(dialog, role, name), PATIENCE,
+                        f"a {role} {name or ''} in the dialog")
 
     def wait_for_rise(self, bar):
-        """Waits for the bar to show more than it does now; returns the new value."""
+        """Waits for the bar to show more than it does now."""
         before = accessibility.value(bar)
-        return wait_for(lambda: accessibility.value(bar) > before and accessibility.value(bar),
-                        what="the progress to rise")
+        wait_for(lambda: accessibility.value(bar) > before, PATIENCE, "the progress to rise")
 
     def enabled(self, caption):
         item = self.reader.menu_item(caption)
@@ -122,11 +131,10 @@ class LongLoad(unittest.TestCase):
         self.start()
         self.start_load()
         _, dialog = self.wait_for_progress_dialog()
-        labels = accessibility.texts(dialog)
-        self.assertTrue(any(text in labels for text in (f"Reading {name}" for name in FILES)),
-                        labels)
-        self.assertIsNotNone(accessibility.find(dialog, "push button", "Cancel"))
-        bar = accessibility.find(dialog, "progress bar")
+        label = self.find_in(dialog, "label")
+        self.assertIn(accessibility.name(label), [f"Reading {name}" for name in FILES])
+        self.find_in(dialog, "push button", "Cancel")
+        bar = self.find_in(dialog, "progress bar")
         self.wait_for_rise(bar)
 
         area = self.session.geometry(self.window)
@@ -135,7 +143,8 @@ class LongLoad(unittest.TestCase):
         self.wait_for_rise(bar)
         self.assertEqual(self.session.popups(), [], "a click reached the menu bar")
 
-        self.session.wait_for_no_dialog(timeout=300)
+        self.throttle.stop()
+        self.session.wait_for_no_dialog(timeout=10 * PATIENCE)
         self.assertEqual(self.file_items(), list(FILES))
         self.assertFalse(self.enabled("Load Series"))
         self.assertTrue(self.enabled("Free All Series"))
@@ -143,7 +152,7 @@ class LongLoad(unittest.TestCase):
 
     def test_cancel_and_escape_stop_the_load_where_it_stands(self):
         def click_cancel(window, dialog):
-            button = accessibility.find(dialog, "push button", "Cancel")
+            button = self.find_in(dialog, "push button", "Cancel")
             x, y, width, height = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             self.session.click(x + width // 2, y + height // 2)
 
@@ -155,9 +164,9 @@ class LongLoad(unittest.TestCase):
             with self.subTest(name), self.start():
                 self.start_load()
                 window, dialog = self.wait_for_progress_dialog()
-                self.wait_for_rise(accessibility.find(dialog, "progress bar"))
+                self.wait_for_rise(self.find_in(dialog, "progress bar"))
                 cancel(window, dialog)
-                self.session.wait_for_no_dialog()
+                self.session.wait_for_no_dialog(timeout=PATIENCE)
                 self.assertEqual(self.session.dialogs(), [], "a box followed the cancel")
 
                 begun = self.file_items()
@@ -175,7 +184,7 @@ class LongLoad(unittest.TestCase):
                 if dialog_open:
                     self.wait_for_progress_dialog()
                 self.session.close_window(self.window)
-                self.assertEqual(self.session.wait_exit(timeout=60), 0)
+                self.assertEqual(self.session.wait_exit(timeout=PATIENCE), 0)
 
 
 if __name__ == "__main__":
