@@ -46,8 +46,6 @@ public:
         data_[size_++] = value;
     }
 
-    void clear() noexcept { size_ = 0; }
-
     // Gives back capacity beyond a sixty-fourth of the size.
     void trim()
     {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "hotkeys.h"
+#include "accelerators.h"
 
 namespace {
 
