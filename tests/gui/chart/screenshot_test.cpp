@@ -120,7 +120,7 @@ TEST(Screenshots, MillionPointSeries)
     chart.ZoomTo({{200, 260}, {-20, 60}});
     Save(RenderChart(chart, {641, 305}), "chart-zoomed");
     Save(RenderChart(chart, {1920, 1080}), "chart-zoomed-large");
-    EXPECT_GT(CountPixels(all, qRgb(0, 128, 0), all.rect()), 1000);
+    EXPECT_GT(CountPixels(all, Rgb(chart.Series(1)->SeriesColor()), all.rect()), 1000);
 }
 
 }  // namespace
