@@ -19,17 +19,20 @@ string(REPLACE "\n\n" "\n.\n" licence "${licence}")
 string(REPLACE "\n" "\n " SERIESPLOT_LICENSE_TEXT " ${licence}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in copyright @ONLY)
 
-# The changelog's date, in the form Debian's changelog wants, of the release date.
-execute_process(
-  COMMAND env LC_ALL=C date --utc --date=${SERIESPLOT_RELEASE_DATE} "+%a, %d %b %Y 00:00:00 +0000"
-  OUTPUT_VARIABLE SERIESPLOT_CHANGELOG_DATE OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in changelog.Debian @ONLY)
-seriesplot_gzip(${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian debian_changelog)
-
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian.gz
-  DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME seriesplot)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Only the package needs its changelog and lintian's note; a plain install leaves them out.
+option(SERIESPLOT_DEBIAN_PACKAGE "Install the files of the Debian package (scripts/package sets it)" OFF)
+if(SERIESPLOT_DEBIAN_PACKAGE)
+  # The changelog's date, in the form Debian's changelog wants, of the release date.
+  execute_process(
+    COMMAND env LC_ALL=C date --utc --date=${SERIESPLOT_RELEASE_DATE} "+%a, %d %b %Y 00:00:00 +0000"
+    OUTPUT_VARIABLE SERIESPLOT_CHANGELOG_DATE OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in changelog.Debian @ONLY)
+  seriesplot_gzip(${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian debian_changelog)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME seriesplot)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME seriesplot)
