@@ -10,6 +10,7 @@
 #include "chart_ranges.h"
 #include "classes.h"
 #include "graphics.h"
+#include "point_arrays.h"
 #include "series_points.h"
 #include "zoom_pan.h"
 
@@ -53,6 +54,9 @@ public:
             changed();
         return points_.inOrder() ? Count() - 1 : -1;
     }
+    // Adds a whole file's points at once, taking over their arrays: the same series as adding
+    // each with AddXY in turn, with an empty label and the series' colour.
+    void AddPoints(PointArrays points);
     int Count() const noexcept { return static_cast<int>(points_.size()); }
     // The point at a position in ascending X; EListError outside 0..Count()-1.
     double XValue(int index) const;
