@@ -27,8 +27,9 @@ ChartWidget::ChartWidget(TChart& chart, QWidget* parent) : QWidget(parent), char
 void ChartWidget::paintEvent(QPaintEvent*)
 {
     ChartViewAccess::markDrawn(chart_);
+    ChartViewAccess::trimShownPoints(chart_);
     QPainter painter(this);
-    PaintChart(painter, chart_, size(), font(), palette());
+    PaintChart(painter, chart_, ChartViewAccess::decimated(chart_), size(), font(), palette());
     if (zoomFrom_) {
         painter.setPen(QPen(palette().color(QPalette::WindowText), 0, Qt::DotLine));
         painter.drawRect(QRect(*zoomFrom_, zoomTo_).normalized());
