@@ -127,7 +127,8 @@ public:
     // among the active series from 0.
     std::vector<TLegendEntry> LegendEntries() const;
     // The smallest and largest X and Y of the active series; none when they have no points.
-    // A span of a single value is widened so that the axis can be drawn.
+    // A span of a single value, or one too narrow for its axis, is widened so that the axis can
+    // be drawn and labelled.
     std::optional<TChartRanges> AutomaticRanges() const;
     // What the axes show: the zoomed ranges, or else the automatic ones.
     std::optional<TChartRanges> VisibleRanges() const { return zoom_.visible(AutomaticRanges()); }
