@@ -86,7 +86,7 @@ class Reader:
     def __init__(self):
         self.desktop = pyatspi.Registry.getDesktop(0)
 
-    def application(self, application_name="seriesplot", timeout=DEFAULT_TIMEOUT):
+    def application(self, application_name="seriesplot", timeout=60):
         def look():
             for app in _children(self.desktop):
                 if name(app) == application_name:

@@ -75,7 +75,8 @@ class MemoryLimit(unittest.TestCase):
     def start(self, launcher=()):
         self.reader = accessibility.Reader()
         self.session = harness.Session(harness.executable(), self.directory,
-                                       env=accessibility.ENVIRONMENT, launcher=launcher)
+                                       env=accessibility.ENVIRONMENT,
+                                       command=[*launcher, harness.executable()])
         self.session.__enter__()
         self.addCleanup(self.session.close)
         self.window = self.session.main_window("Form1")

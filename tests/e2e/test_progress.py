@@ -80,7 +80,7 @@ class LongLoad(unittest.TestCase):
         one_core = min(os.sched_getaffinity(0))
         self.session = run.enter_context(harness.Session(
             harness.executable(), self.directory, env=accessibility.ENVIRONMENT,
-            launcher=["taskset", "-c", str(one_core)]))
+            command=["taskset", "-c", str(one_core), harness.executable()]))
         self.window = self.session.main_window("Form1")
         self.reader.application()
         self.throttle = run.enter_context(Throttle(self.session.program.pid))
