@@ -11,17 +11,14 @@ import os
 import subprocess
 import sys
 import tempfile
-import warnings
 
 import pyatspi
+from gi.repository import Atspi
 
 import harness
 from harness import DEFAULT_TIMEOUT, wait_for
 
 ENVIRONMENT = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
-
-# pyatspi reaches a node's value and place through calls that its library has since renamed.
-warnings.filterwarnings("ignore", category=DeprecationWarning, module="pyatspi")
 
 
 def _children(node):
@@ -72,7 +69,13 @@ def texts(root, role_name="label"):
 
 def value(node):
     """A progress bar's current value."""
-    return node.queryValue().currentValue
+    return Atspi.Value.get_current_value(node)
+
+
+def extents(node):
+    """Where node is on the screen, as (x, y, width, height)."""
+    place = Atspi.Component.get_extents(node, Atspi.CoordType.SCREEN)
+    return place.x, place.y, place.width, place.height
 
 
 def states(node):
@@ -90,6 +93,9 @@ class Reader:
         def look():
             for app in _children(self.desktop):
                 if name(app) == application_name:
+                    # The library would keep what it read once and update it from events that
+                    # only a main loop receives; the tests read afresh each time instead.
+                    app.set_cache_mask(Atspi.Cache.NONE)
                     return app
             return None
         return wait_for(look, timeout, f"the application {application_name!r} on AT-SPI")

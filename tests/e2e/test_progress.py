@@ -1,21 +1,16 @@
 #!/usr/bin/python3
 """Long loads seen from outside: the progress dialog, Cancel, and closing the window meanwhile.
 
-While the test acts, the program is slowed down to half of one core (taskset and a stop and
-continue cycle), so that a load of about a GB lasts seconds on any machine and the dialog stays
-open long enough. The dialog is read through accessibility. The waits are generous guards for
-slow builds (sanitizers), never measurements.
+The program runs on one core (taskset), so that a load of about 2 GB (one file's bytes under
+twelve names) lasts seconds on any machine and the dialog stays open long enough for the test to
+act. The dialog is read through accessibility. The waits are generous guards for slow builds
+(sanitizers), never measurements.
 """
 
 import contextlib
 import os
-import signal
 import tempfile
-import threading
-import time
 import unittest
-
-import pyatspi
 
 import accessibility
 import harness
@@ -23,46 +18,8 @@ from big_series import write_big_series
 from harness import wait_for
 
 TITLE = "seriesplot"
-FILES = tuple(f"s{number}.dat" for number in range(1, 7))
+FILES = tuple(f"s{number:02}.dat" for number in range(1, 13))
 PATIENCE = 120  # seconds: a guard for a slow build, far beyond what a load needs
-
-
-class Throttle:
-    """Lets the process run for run seconds of every period, stopping it for the rest."""
-
-    def __init__(self, pid, run=0.05, period=0.1):
-        self.pid, self.run, self.period = pid, run, period
-        self._done = threading.Event()
-        self._thread = threading.Thread(target=self._cycle, daemon=True)
-
-    def _signal(self, number):
-        try:
-            os.kill(self.pid, number)
-        except ProcessLookupError:
-            self._done.set()
-
-    def _cycle(self):
-        while not self._done.is_set():
-            self._signal(signal.SIGCONT)
-            time.sleep(self.run)
-            if self._done.is_set():
-                break
-            self._signal(signal.SIGSTOP)
-            time.sleep(self.period - self.run)
-        self._signal(signal.SIGCONT)
-
-    def stop(self):
-        """Lets the process run at full speed again."""
-        self._done.set()
-        self._thread.join()
-
-    def __enter__(self):
-        self._thread.start()
-        return self
-
-    def __exit__(self, *exc):
-        self.stop()
-        return False
 
 
 class LongLoad(unittest.TestCase):
@@ -73,7 +30,7 @@ class LongLoad(unittest.TestCase):
         write_big_series(self.directory, FILES)
 
     def start(self):
-        """Starts the program, slowed down; the returned stack, once closed, stops it again."""
+        """Starts the program on one core; the returned stack, once closed, stops it again."""
         run = contextlib.ExitStack()
         self.addCleanup(run.close)
         self.reader = accessibility.Reader()
@@ -83,7 +40,6 @@ class LongLoad(unittest.TestCase):
             command=["taskset", "-c", str(one_core), harness.executable()]))
         self.window = self.session.main_window("Form1")
         self.reader.application()
-        self.throttle = run.enter_context(Throttle(self.session.program.pid))
         return run
 
     def start_load(self):
@@ -143,7 +99,6 @@ class LongLoad(unittest.TestCase):
         self.wait_for_rise(bar)
         self.assertEqual(self.session.popups(), [], "a click reached the menu bar")
 
-        self.throttle.stop()
         self.session.wait_for_no_dialog(timeout=10 * PATIENCE)
         self.assertEqual(self.file_items(), list(FILES))
         self.assertFalse(self.enabled("Load Series"))
@@ -153,7 +108,7 @@ class LongLoad(unittest.TestCase):
     def test_cancel_and_escape_stop_the_load_where_it_stands(self):
         def click_cancel(window, dialog):
             button = self.find_in(dialog, "push button", "Cancel")
-            x, y, width, height = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            x, y, width, height = accessibility.extents(button)
             self.session.click(x + width // 2, y + height // 2)
 
         def press_escape(window, dialog):
