@@ -96,6 +96,12 @@ public:
         if (line_.empty() || p.x != line_.back().x || p.y != line_.back().y)
             line_.push_back(p);
     }
+    // Points of adjoining columns after these.
+    void append(const std::vector<PixelPoint>& more)
+    {
+        for (const PixelPoint& p : more)
+            add(p);
+    }
     std::vector<PixelPoint> take() { return std::move(line_); }
 
 private:
@@ -105,21 +111,15 @@ private:
     std::vector<PixelPoint> line_;
 };
 
-}  // namespace
-
-std::vector<PixelPoint> Decimate(const SeriesPoints& points, const Scale& x, const Scale& y, int first, int last)
+// The first, lowest, highest and last point of each column of the points [begin, end), which
+// start and end at column edges, columns of them in all.
+void DecimateColumns(const SeriesPoints& points, const Scale& x, std::size_t begin, std::size_t end,
+                     std::size_t columns, Polyline& line)
 {
     const double* xs = points.x();
-    const std::size_t n = points.size();
-    const std::size_t begin = FirstBeyond(xs, 0, n, PastColumn(x, first - 1.0));
-    const std::size_t end = FirstBeyond(xs, begin, n, PastColumn(x, last));
-
-    Polyline line(points, x, y, 4 * std::size_t(std::max(0, last - first + 1)) + 2);
-    if (begin > 0)
-        line.addPoint(begin - 1);
     // Neighbouring columns mostly hold about as many points, so each search starts from the
     // count of the one before.
-    std::size_t count = std::max<std::size_t>(1, (end - begin) / std::size_t(std::max(1, last - first + 1)));
+    std::size_t count = std::max<std::size_t>(1, (end - begin) / std::max<std::size_t>(1, columns));
     for (std::size_t i = begin; i < end;) {
         const double column = std::round(x.toPixel(xs[i]));
         points.prefetchAround(i + kLookAhead * count);
@@ -135,7 +135,50 @@ std::vector<PixelPoint> Decimate(const SeriesPoints& points, const Scale& x, con
         count = next - i;
         i = next;
     }
-    if (end < n)
+}
+
+}  // namespace
+
+std::vector<PixelPoint> Decimate(const SeriesPoints& points, const Scale& x, const Scale& y, int first, int last)
+{
+    PiecewiseDecimation decimation(points, x, y, first, last, 1);
+    decimation.work(0);
+    return decimation.join();
+}
+
+PiecewiseDecimation::PiecewiseDecimation(const SeriesPoints& points, const Scale& x, const Scale& y, int first,
+                                         int last, std::size_t pieces)
+    : points_(points), x_(x), y_(y), columns_(std::size_t(std::max(0, last - first + 1)))
+{
+    pieces = std::clamp<std::size_t>(pieces, 1, std::max<std::size_t>(1, columns_));
+    // Where each piece's columns begin among the points; the last piece ends after column last.
+    const double* xs = points.x();
+    bounds_.resize(pieces + 1);
+    for (std::size_t k = 0; k <= pieces; ++k) {
+        const double edge = k == pieces ? last : first - 1.0 + double(k * columns_ / pieces);
+        bounds_[k] = FirstBeyond(xs, k == 0 ? 0 : bounds_[k - 1], points.size(), PastColumn(x, edge));
+    }
+    lines_.resize(pieces);
+}
+
+void PiecewiseDecimation::work(std::size_t piece)
+{
+    const std::size_t columns = columns_ / lines_.size() + 1;
+    Polyline line(points_, x_, y_, 4 * columns);
+    DecimateColumns(points_, x_, bounds_[piece], bounds_[piece + 1], columns, line);
+    lines_[piece] = line.take();
+}
+
+std::vector<PixelPoint> PiecewiseDecimation::join()
+{
+    const std::size_t begin = bounds_.front();
+    const std::size_t end = bounds_.back();
+    Polyline line(points_, x_, y_, 4 * columns_ + 2);
+    if (begin > 0)
+        line.addPoint(begin - 1);
+    for (const std::vector<PixelPoint>& piece : lines_)
+        line.append(piece);
+    if (end < points_.size())
         line.addPoint(end);
     return line.take();
 }
