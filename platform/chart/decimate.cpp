@@ -148,38 +148,43 @@ std::vector<PixelPoint> Decimate(const SeriesPoints& points, const Scale& x, con
 
 PiecewiseDecimation::PiecewiseDecimation(const SeriesPoints& points, const Scale& x, const Scale& y, int first,
                                          int last, std::size_t pieces)
-    : points_(points), x_(x), y_(y), columns_(std::size_t(std::max(0, last - first + 1)))
+    : points_(points),
+      x_(x),
+      y_(y),
+      first_(first),
+      columns_(std::size_t(std::max(0, last - first + 1))),
+      begin_(FirstBeyond(points.x(), 0, points.size(), PastColumn(x, first - 1.0))),
+      end_(FirstBeyond(points.x(), begin_, points.size(), PastColumn(x, last)))
 {
-    pieces = std::clamp<std::size_t>(pieces, 1, std::max<std::size_t>(1, columns_));
-    // Where each piece's columns begin among the points; the last piece ends after column last.
-    const double* xs = points.x();
-    bounds_.resize(pieces + 1);
-    for (std::size_t k = 0; k <= pieces; ++k) {
-        const double edge = k == pieces ? last : first - 1.0 + double(k * columns_ / pieces);
-        bounds_[k] = FirstBeyond(xs, k == 0 ? 0 : bounds_[k - 1], points.size(), PastColumn(x, edge));
-    }
-    lines_.resize(pieces);
+    lines_.resize(std::clamp<std::size_t>(pieces, 1, std::max<std::size_t>(1, columns_)));
 }
 
+// Each piece finds where its own points begin and end, so that the searches run side by side too.
 void PiecewiseDecimation::work(std::size_t piece)
 {
-    const std::size_t columns = columns_ / lines_.size() + 1;
+    const std::size_t pieces = lines_.size();
+    const auto startOf = [&](std::size_t k) {
+        if (k == 0)
+            return begin_;
+        if (k == pieces)
+            return end_;
+        return FirstBeyond(points_.x(), begin_, end_, PastColumn(x_, first_ - 1.0 + double(k * columns_ / pieces)));
+    };
+    const std::size_t columns = columns_ / pieces + 1;
     Polyline line(points_, x_, y_, 4 * columns);
-    DecimateColumns(points_, x_, bounds_[piece], bounds_[piece + 1], columns, line);
+    DecimateColumns(points_, x_, startOf(piece), startOf(piece + 1), columns, line);
     lines_[piece] = line.take();
 }
 
 std::vector<PixelPoint> PiecewiseDecimation::join()
 {
-    const std::size_t begin = bounds_.front();
-    const std::size_t end = bounds_.back();
     Polyline line(points_, x_, y_, 4 * columns_ + 2);
-    if (begin > 0)
-        line.addPoint(begin - 1);
+    if (begin_ > 0)
+        line.addPoint(begin_ - 1);
     for (const std::vector<PixelPoint>& piece : lines_)
         line.append(piece);
-    if (end < points_.size())
-        line.addPoint(end);
+    if (end_ < points_.size())
+        line.addPoint(end_);
     return line.take();
 }
 

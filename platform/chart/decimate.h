@@ -46,9 +46,11 @@ private:
     const SeriesPoints& points_;
     Scale x_;
     Scale y_;
+    int first_;
     std::size_t columns_;
-    // Where each piece's points begin, and after the last where they end.
-    std::vector<std::size_t> bounds_;
+    // The points of the columns first..last.
+    std::size_t begin_;
+    std::size_t end_;
     std::vector<std::vector<PixelPoint>> lines_;
 };
 // Pieces that light exactly the pixels that joining the polyline's points in turn lights, but
