@@ -37,13 +37,20 @@ void TaskPool::run(std::size_t count, const std::function<void(std::size_t)>& ta
         next_ = 0;
         failure_ = nullptr;
         ++generation_;
-        ++busyWorkers_;  // the caller, working as one of them
     }
-    wake_.notify_all();
-    takeTasks();
-    std::unique_lock lock(mutex_);
-    done_.wait(lock, [&] { return busyWorkers_ == 0; });
-    task_ = nullptr;
+    // Only as many workers as there are tasks for them; each wakes on a core of its own.
+    for (std::size_t woken = 1; woken < count && woken <= workers_.size(); ++woken)
+        wake_.notify_one();
+    takeTasks(task, count);
+    {
+        std::lock_guard lock(mutex_);
+        task_ = nullptr;  // late wakers join no more
+    }
+    // The workers still inside finish their last task within moments: waiting for them by
+    // yielding spares the caller a wake-up of its own.
+    while (busyWorkers_.load(std::memory_order_acquire) != 0)
+        std::this_thread::yield();
+    std::lock_guard lock(mutex_);
     if (failure_)
         std::rethrow_exception(failure_);
 }
@@ -56,26 +63,26 @@ void TaskPool::work(std::stop_token stop)
         seen = generation_;
         if (!task_)
             continue;  // woken after the job was done
-        ++busyWorkers_;
+        busyWorkers_.fetch_add(1, std::memory_order_relaxed);
+        const std::function<void(std::size_t)>& task = *task_;
+        const std::size_t count = count_;
         lock.unlock();
-        takeTasks();
+        takeTasks(task, count);
+        busyWorkers_.fetch_sub(1, std::memory_order_release);
         lock.lock();
     }
 }
 
-// Takes tasks of the job in hand until none is left, then leaves it.
-void TaskPool::takeTasks()
+// Takes tasks of the job in hand until none is left.
+void TaskPool::takeTasks(const std::function<void(std::size_t)>& task, std::size_t count)
 {
-    for (std::size_t i = next_++; i < count_; i = next_++) {
+    for (std::size_t i = next_++; i < count; i = next_++) {
         try {
-            (*task_)(i);
+            task(i);
         } catch (...) {
             std::lock_guard lock(mutex_);
             if (!failure_)
                 failure_ = std::current_exception();
         }
     }
-    std::lock_guard lock(mutex_);
-    if (--busyWorkers_ == 0)
-        done_.notify_all();
 }

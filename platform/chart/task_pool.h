@@ -33,17 +33,17 @@ public:
 
 private:
     void work(std::stop_token stop);
-    void takeTasks();
+    void takeTasks(const std::function<void(std::size_t)>& task, std::size_t count);
 
     std::mutex mutex_;
     std::condition_variable_any wake_;
-    std::condition_variable done_;
-    // The job in hand, replaced by each run().
+    // The job in hand, replaced by each run(); workers join it under mutex_ while task_ is set.
     const std::function<void(std::size_t)>* task_ = nullptr;
     std::size_t count_ = 0;
     std::atomic<std::size_t> next_{0};
     std::size_t generation_ = 0;
-    std::size_t busyWorkers_ = 0;
+    // Workers inside the job in hand.
+    std::atomic<std::size_t> busyWorkers_{0};
     std::exception_ptr failure_;
     std::mutex runMutex_;
     std::vector<std::jthread> workers_;
