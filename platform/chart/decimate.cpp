@@ -152,11 +152,13 @@ PiecewiseDecimation::PiecewiseDecimation(const SeriesPoints& points, const Scale
       x_(x),
       y_(y),
       first_(first),
-      columns_(std::size_t(std::max(0, last - first + 1))),
+      columns_(std::size_t(std::max(0LL, static_cast<long long>(last) - first + 1))),
       begin_(FirstBeyond(points.x(), 0, points.size(), PastColumn(x, first - 1.0))),
       end_(FirstBeyond(points.x(), begin_, points.size(), PastColumn(x, last)))
 {
-    lines_.resize(std::clamp<std::size_t>(pieces, 1, std::max<std::size_t>(1, columns_)));
+    // More pieces than a few thousand would cost more to hand out than to work out.
+    constexpr std::size_t kMostPieces = 1 << 12;
+    lines_.resize(std::clamp<std::size_t>(pieces, 1, std::clamp<std::size_t>(columns_, 1, kMostPieces)));
 }
 
 // Each piece finds where its own points begin and end, so that the searches run side by side too.
@@ -171,14 +173,17 @@ void PiecewiseDecimation::work(std::size_t piece)
         return FirstBeyond(points_.x(), begin_, end_, PastColumn(x_, first_ - 1.0 + double(k * columns_ / pieces)));
     };
     const std::size_t columns = columns_ / pieces + 1;
-    Polyline line(points_, x_, y_, 4 * columns);
-    DecimateColumns(points_, x_, startOf(piece), startOf(piece + 1), columns, line);
+    const std::size_t begin = startOf(piece);
+    const std::size_t end = startOf(piece + 1);
+    // At most four points for each column that holds any.
+    Polyline line(points_, x_, y_, 4 * std::min(columns, end - begin));
+    DecimateColumns(points_, x_, begin, end, columns, line);
     lines_[piece] = line.take();
 }
 
 std::vector<PixelPoint> PiecewiseDecimation::join()
 {
-    Polyline line(points_, x_, y_, 4 * columns_ + 2);
+    Polyline line(points_, x_, y_, 4 * std::min(columns_, end_ - begin_) + 2);
     if (begin_ > 0)
         line.addPoint(begin_ - 1);
     for (const std::vector<PixelPoint>& piece : lines_)

@@ -30,7 +30,7 @@ struct PixelSegment {
 std::vector<PixelPoint> Decimate(const SeriesPoints& points, const Scale& x, const Scale& y, int first,
                                  int last);
 // The same line worked out in pieces of adjoining columns (about as many columns each, at most
-// one piece per column), which may be worked out side by side on threads of their own and are
+// one piece per column and a few thousand in all), which may be worked out side by side on threads of their own and are
 // then joined in order.
 class PiecewiseDecimation {
 public:

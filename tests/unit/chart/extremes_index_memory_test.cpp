@@ -59,6 +59,9 @@ rlim_t AddressSpace()
 // Y extremes index, a series is decimated from its points.
 TEST(ExtremesIndexDeathTest, WithoutMemoryForTheIndexTheSameLineIsDrawnFromThePoints)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer's shadow memory leaves no address space limit to set";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(DecimateWithoutRoomForTheIndex(), ::testing::ExitedWithCode(0), "");
 }
