@@ -137,8 +137,9 @@ std::size_t RoundUp(std::size_t i, std::size_t step)
     return (i + step - 1) / step * step;
 }
 
-// Smallest blocks indexed by one task: a million points, worth handing to another core.
-constexpr std::size_t kBlocksPerPiece = std::size_t(1) << 15;
+// Smallest blocks indexed by one task: a quarter of a million points, enough to be worth handing
+// to another core and few enough that every core gets some of a series of millions.
+constexpr std::size_t kBlocksPerPiece = std::size_t(1) << 13;
 
 }  // namespace
 
