@@ -107,6 +107,13 @@ TEST_P(DecimateColumns, KeepsWhatAScanOfEveryColumnKeeps)
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Cases, DecimateColumns, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
 // Pieces of columns worked out in any order, here the last first, join into the same line.
 TEST_P(DecimateColumns, InPiecesKeepsWhatAScanOfEveryColumnKeeps)
 {
@@ -133,8 +140,5 @@ TEST_P(DecimateColumns, InPiecesKeepsWhatAScanOfEveryColumnKeeps)
             }
         }
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, DecimateColumns, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
