@@ -55,6 +55,8 @@ public:
 
 private:
     struct Workers;
+    void ReadFile(const std::string& name, const Waiting& waiting, SeriesFileRead& read);
+
     SeriesReaderOptions options_;
     std::unique_ptr<Workers> workers_;
 };
