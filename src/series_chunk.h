@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <vector>
+#include <memory>
 
 class ReadOnlyFile;
 
@@ -11,6 +11,13 @@ class ReadOnlyFile;
 // chunk that holds its first byte. Lines start at the beginning of the text, after an LF, and
 // after a CR that no LF follows; so CR LF is one break wherever a chunk boundary falls, while
 // LF CR and CR CR LF are two. The text ends at the first NUL or at the end of the file.
+
+// Scratch memory for one worker's chunk of text, kept from chunk to chunk. It is never cleared:
+// every byte in use was read first.
+struct ChunkBuffer {
+    std::unique_ptr<char[]> bytes;
+    std::size_t capacity = 0;
+};
 
 // What counting the lines of one chunk found.
 struct ChunkLines {
@@ -22,7 +29,7 @@ struct ChunkLines {
 
 // Counts the lines that start in the bytes [begin, end) of the file. buffer is scratch memory.
 ChunkLines CountChunkLines(const ReadOnlyFile& file, std::uint64_t begin, std::uint64_t end,
-                           std::vector<char>& buffer);
+                           ChunkBuffer& buffer);
 
 // Where the points of one chunk go, and what parsing it gave.
 struct ChunkPoints {
@@ -44,4 +51,4 @@ struct ChunkPoints {
 // Converts the lines that start in the bytes [begin, end) of the file, whose text ends at
 // textEnd, into points. Lines that reach past end are read whole.
 void ParseChunk(const ReadOnlyFile& file, std::uint64_t begin, std::uint64_t end,
-                std::uint64_t textEnd, char separator, std::vector<char>& buffer, ChunkPoints& points);
+                std::uint64_t textEnd, char separator, ChunkBuffer& buffer, ChunkPoints& points);

@@ -28,7 +28,7 @@ struct SeriesReader::Workers {
 
     WorkerPool pool;
     // One scratch buffer for each worker's chunk.
-    std::vector<std::vector<char>> buffers;
+    std::vector<ChunkBuffer> buffers;
 };
 
 namespace {

@@ -5,11 +5,14 @@
 #include "scratch_directory.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <typeinfo>
 #include <unistd.h>
 #include <vector>
@@ -160,7 +163,14 @@ const ReaderCase kCases[] = {
     {"BadY", {Bytes(Lines(20, 0, 1) + "21 x\n" + Lines(20, 30, 1))}},
     {"XOverflowsBeforeBadY", {Bytes("1 2\n1e400 nonsense\n")}},
     {"YBeyondExtendedRange", {Bytes("1 2\n2 1e5000\n")}},
+    {"ExponentPastTheCapAcrossAChunkEnd", {Bytes("1 2\n3 1e4000\n")}},
     {"TinyValuesBecomeZero", {Bytes("1e-400 2\n4.9406564584124654e-324 1\n")}},
+    {"ManyShortLines", {Bytes([] {
+         std::string text;
+         for (int i = 0; i < 3000; ++i)
+             text += std::to_string(i % 10) + " 1\n";
+         return text;
+     }())}},
     {"Descending", {Bytes(Lines(50, 100, -2))}},
     {"DescendingWithEqualX", {Bytes("5 1\n4 2\n3 3\n3 4\n2 5\n-0 6\n0 7\n-0 8\n-1 9\n")}},
     {"Shuffled", {Bytes("3 1\n1 2\n2 3\n1 4\n-0 5\n3 6\n0 7\n-2 8\n1 9\n2.5 10\n")}},
@@ -284,4 +294,32 @@ TEST(SeriesReader, CancelledKeepsAPrefixOfThePointsAndFailsWithEAbort)
     }
     for (std::size_t i = 0; i < read.points.Count; ++i)
         ASSERT_EQ(read.points.X.data()[i], static_cast<double>(i));
+}
+
+// A writer truncating, rewriting and appending to the file while it is read: each read ends,
+// with points in order, no more than the file ever held, and at most a failure of the reader's
+// own kinds.
+TEST(SeriesReader, SurvivesAFileChangingWhileItIsRead)
+{
+    ScratchDirectory scratch;
+    const std::string full = Lines(3000, 0, 1);
+    ScratchDirectory::WriteFile("s1.dat", full);
+    std::atomic<bool> reading{true};
+    std::jthread writer([&] {
+        for (int round = 0; reading; ++round) {
+            ASSERT_EQ(::truncate("s1.dat", static_cast<off_t>(full.size() / (2 + round % 5))), 0);
+            std::ofstream("s1.dat", std::ios::binary | std::ios::app) << Lines(500, 5000 + round, 1);
+            ScratchDirectory::WriteFile("s1.dat", full);
+        }
+    });
+    SeriesReader reader({64, 4, {}});
+    for (int i = 0; i < 60; ++i) {
+        const SeriesFileRead read = reader.Read("s1.dat");
+        EXPECT_LE(read.points.Count, 3500u);
+        EXPECT_TRUE(std::is_sorted(read.points.X.data(), read.points.X.data() + read.points.Count));
+        if (read.failure) {
+            EXPECT_THROW(std::rethrow_exception(read.failure), Exception);
+        }
+    }
+    reading = false;
 }
