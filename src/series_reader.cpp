@@ -36,44 +36,122 @@ namespace {
 constexpr auto kWaitingInterval = std::chrono::milliseconds(30);
 constexpr std::uint64_t kBytesPerPoint = 2 * sizeof(double);
 
-// The state of one file's read that the workers share.
-struct FileRead {
-    const ReadOnlyFile& file;
-    std::uint64_t chunkSize;
-    std::uint64_t size;
-    std::size_t chunks;
-    std::atomic<std::uint64_t> textEnd;
-    std::atomic<std::uint64_t> bytesCounted{0};
-    std::atomic<std::uint64_t> bytesParsed{0};
-
-    FileRead(const ReadOnlyFile& f, std::uint64_t chunk)
-        : file(f), chunkSize(chunk), size(f.Size()),
-          chunks(static_cast<std::size_t>((size + chunk - 1) / chunk)), textEnd(size)
+// One file's read on the workers: first the lines of each chunk are counted, then every chunk
+// is parsed into its place.
+class FileLoad {
+public:
+    FileLoad(const ReadOnlyFile& file, std::size_t chunkSize, WorkerPool& pool, std::vector<ChunkBuffer>& buffers,
+             const SeriesReader::Waiting& waiting)
+        : file_(file), chunkSize_(chunkSize), size_(file.Size()),
+          chunks_(static_cast<std::size_t>((size_ + chunkSize - 1) / chunkSize)), textEnd_(size_), pool_(pool),
+          buffers_(buffers), waiting_(waiting)
     {
     }
 
-    std::uint64_t Begin(std::size_t chunk) const { return chunk * chunkSize; }
-    std::uint64_t End(std::size_t chunk) const { return std::min(size, Begin(chunk) + chunkSize); }
-    std::uint64_t Done() const { return (bytesCounted.load() + bytesParsed.load()) / 2; }
+    // The lines of the text. The chunks are taken in order, and none is read past the one where
+    // the text ends. Throws EAbort when cancelled, or the failure to read the file.
+    std::size_t CountLines();
+    // Where each chunk's points go in the arrays, which hold the lines counted.
+    std::vector<ChunkPoints> PlaceChunks(PointArrays& points) const;
+    // Parses every chunk into its place; nothing after a chunk that stopped short. False when
+    // cancelled, the chunks then parsed as far as they got.
+    bool Parse(std::vector<ChunkPoints>& chunks, char separator);
 
-    void EndTextAt(std::uint64_t position)
-    {
-        std::uint64_t current = textEnd.load();
-        while (position < current && !textEnd.compare_exchange_weak(current, position)) {
-        }
-    }
+private:
+    std::uint64_t Begin(std::size_t chunk) const { return chunk * chunkSize_; }
+    std::uint64_t End(std::size_t chunk) const { return std::min(size_, Begin(chunk) + chunkSize_); }
+    void EndTextAt(std::uint64_t position);
+    bool Run(std::size_t count, WorkerPool::Task task);
+
+    const ReadOnlyFile& file_;
+    std::uint64_t chunkSize_;
+    std::uint64_t size_;
+    std::size_t chunks_;
+    std::vector<std::size_t> counts_;
+    std::atomic<std::uint64_t> textEnd_;
+    std::atomic<std::uint64_t> bytesCounted_{0};
+    std::atomic<std::uint64_t> bytesParsed_{0};
+    WorkerPool& pool_;
+    std::vector<ChunkBuffer>& buffers_;
+    const SeriesReader::Waiting& waiting_;
 };
+
+std::size_t FileLoad::CountLines()
+{
+    if (chunks_ == 0)
+        return 0;
+    counts_.assign(chunks_, 0);
+    std::vector<std::exception_ptr> failures(chunks_);
+    const bool counted = Run(chunks_, [&](std::size_t chunk, unsigned worker) {
+        try {
+            const ChunkLines lines = CountChunkLines(file_, Begin(chunk), End(chunk), buffers_[worker]);
+            counts_[chunk] = lines.count;
+            if (lines.textEnd != UINT64_MAX) {
+                EndTextAt(lines.textEnd);
+                pool_.StopAt(chunk + 1);
+            }
+        } catch (...) {
+            failures[chunk] = std::current_exception();
+            pool_.StopAt(chunk + 1);
+        }
+        bytesCounted_ += End(chunk) - Begin(chunk);
+    });
+    if (!counted)
+        throw EAbort();
+    // The chunks after the one where the text ends count for nothing.
+    chunks_ = 0;
+    std::size_t lines = 0;
+    for (; chunks_ < counts_.size() && Begin(chunks_) < textEnd_; ++chunks_) {
+        if (failures[chunks_])
+            std::rethrow_exception(failures[chunks_]);
+        lines += counts_[chunks_];
+    }
+    return lines;
+}
+
+std::vector<ChunkPoints> FileLoad::PlaceChunks(PointArrays& points) const
+{
+    std::vector<ChunkPoints> chunks(chunks_);
+    for (std::size_t chunk = 0, first = 0; chunk < chunks_; first += counts_[chunk++]) {
+        chunks[chunk].x = points.X.data() + first;
+        chunks[chunk].y = points.Y.data() + first;
+        chunks[chunk].counted = counts_[chunk];
+    }
+    return chunks;
+}
+
+bool FileLoad::Parse(std::vector<ChunkPoints>& chunks, char separator)
+{
+    const std::uint64_t textEnd = textEnd_;
+    return Run(chunks.size(), [&](std::size_t chunk, unsigned worker) {
+        try {
+            ParseChunk(file_, Begin(chunk), End(chunk), textEnd, separator, buffers_[worker], chunks[chunk]);
+        } catch (...) {
+            chunks[chunk].failure = std::current_exception();
+        }
+        if (!chunks[chunk].complete)
+            pool_.StopAt(chunk + 1);
+        bytesParsed_ += End(chunk) - Begin(chunk);
+    });
+}
+
+void FileLoad::EndTextAt(std::uint64_t position)
+{
+    std::uint64_t current = textEnd_.load();
+    while (position < current && !textEnd_.compare_exchange_weak(current, position)) {
+    }
+}
 
 // Runs the batch to its end while the caller's thread tells the user where the read stands.
 // False when the user cancelled: the batch was then stopped where it stood.
-bool RunWaiting(WorkerPool& pool, std::size_t count, WorkerPool::Task task, const FileRead& read,
-                const SeriesReader::Waiting& waiting)
+bool FileLoad::Run(std::size_t count, WorkerPool::Task task)
 {
-    pool.Start(count, std::move(task));
-    while (!pool.WaitFor(kWaitingInterval)) {
-        if (waiting && !waiting(read.Done(), read.size)) {
-            pool.StopAt(0);
-            pool.Wait();
+    pool_.Start(count, std::move(task));
+    while (!pool_.WaitFor(kWaitingInterval)) {
+        const std::uint64_t done = (bytesCounted_ + bytesParsed_) / 2;
+        if (waiting_ && !waiting_(done, size_)) {
+            pool_.StopAt(0);
+            pool_.Wait();
             return false;
         }
     }
@@ -130,70 +208,20 @@ void SeriesReader::ReadFile(const std::string& name, const Waiting& waiting, Ser
     const ReadOnlyFile file(name);
     if (!workers_)
         workers_ = std::make_unique<Workers>(options_.threads);
-    WorkerPool& pool = workers_->pool;
-    FileRead state(file, std::max<std::size_t>(1, options_.chunkSize));
-
-    // Counting: the chunks are taken in order, and none is read past the one where the text ends.
-    std::vector<std::size_t> counts(state.chunks);
-    std::vector<std::exception_ptr> countFailures(state.chunks);
-    const bool counted = RunWaiting(pool, state.chunks, [&](std::size_t chunk, unsigned worker) {
-        try {
-            const ChunkLines lines =
-                CountChunkLines(file, state.Begin(chunk), state.End(chunk), workers_->buffers[worker]);
-            counts[chunk] = lines.count;
-            if (lines.textEnd != UINT64_MAX) {
-                state.EndTextAt(lines.textEnd);
-                pool.StopAt(chunk + 1);
-            }
-        } catch (...) {
-            countFailures[chunk] = std::current_exception();
-            pool.StopAt(chunk + 1);
-        }
-        state.bytesCounted += state.End(chunk) - state.Begin(chunk);
-    }, state, waiting);
-    if (!counted)
-        throw EAbort();
-
-    const std::uint64_t textEnd = state.textEnd.load();
-    std::size_t chunks = 0;
-    std::size_t lines = 0;
-    for (; chunks < state.chunks && state.Begin(chunks) < textEnd; ++chunks) {
-        if (countFailures[chunks])
-            std::rethrow_exception(countFailures[chunks]);
-        lines += counts[chunks];
-    }
+    FileLoad load(file, std::max<std::size_t>(1, options_.chunkSize), workers_->pool, workers_->buffers, waiting);
+    const std::size_t lines = load.CountLines();
     if (lines == 0)
         return;
     if (lines > AvailableBytes(options_) / kBytesPerPoint)
         throw std::bad_alloc();
     read.points.X = HugePageArray(lines);
     read.points.Y = HugePageArray(lines);
-
-    // Parsing: each chunk's points go where the lines before it end.
-    std::vector<ChunkPoints> points(chunks);
-    for (std::size_t chunk = 0, first = 0; chunk < chunks; first += counts[chunk++]) {
-        points[chunk].x = read.points.X.data() + first;
-        points[chunk].y = read.points.Y.data() + first;
-        points[chunk].counted = counts[chunk];
-    }
-    const char separator = FormatSettings.DecimalSeparator;
-    const bool parsed = RunWaiting(pool, chunks, [&](std::size_t chunk, unsigned worker) {
-        try {
-            ParseChunk(file, state.Begin(chunk), state.End(chunk), textEnd, separator,
-                       workers_->buffers[worker], points[chunk]);
-        } catch (...) {
-            points[chunk].failure = std::current_exception();
-        }
-        // Nothing after a chunk that stopped short counts.
-        if (!points[chunk].complete)
-            pool.StopAt(chunk + 1);
-        state.bytesParsed += state.End(chunk) - state.Begin(chunk);
-    }, state, waiting);
-
-    Gather(points, read);
+    std::vector<ChunkPoints> chunks = load.PlaceChunks(read.points);
+    const bool parsed = load.Parse(chunks, FormatSettings.DecimalSeparator);
+    Gather(chunks, read);
     if (!parsed && !read.failure)
         read.failure = std::make_exception_ptr(EAbort());
     if (!read.points.Ascending)
-        SortPointsByX(read.points.X.data(), read.points.Y.data(), read.points.Count, pool);
+        SortPointsByX(read.points.X.data(), read.points.Y.data(), read.points.Count, workers_->pool);
     read.points.Ascending = true;
 }
