@@ -210,16 +210,19 @@ double Load(TForm1& form)
     return seconds;
 }
 
-// The peak memory of loading the files of the directory beyond what their points take, in MB.
-double PeakBeyondPoints(TForm1& form, long points)
+// The peak memory of loading the files of the directory beyond what the loaded series keep (their
+// points and the index of their Y extremes), in MB.
+double PeakBeyondPoints(TForm1& form)
 {
     const long before = StatusKilobytes("VmRSS:");
     ResetPeak();
     Load(form);
     const long peak = StatusKilobytes("VmHWM:");
-    const double pointBytes = static_cast<double>(points) * 16;
+    double kept = 0;
+    for (int i = 0; i < form.Chart1->SeriesCount(); ++i)
+        kept += static_cast<double>(form.Chart1->Series(i)->Points().bytes());
     form.MyMenuClick(form.FreeAllSeries1);
-    return (static_cast<double>(peak - before) * 1024 - pointBytes) / 1e6;
+    return (static_cast<double>(peak - before) * 1024 - kept) / 1e6;
 }
 
 double FirstRepaint(TForm1& form, int width, int height)
@@ -278,7 +281,7 @@ int main(int argc, char** argv)
             std::printf("%-22s %s / ascending: %.2fx (goal: at most 3x)\n", "", set.name, parallel / ascendingOne);
         if (set.points == 33'333'333) {
             largest = dir;
-            std::printf("\npeak memory beyond the points, 1e8 load: %.1f MB\n", PeakBeyondPoints(form, set.files * set.points));
+            std::printf("\npeak memory beyond the stored series, 1e8 load: %.1f MB\n", PeakBeyondPoints(form));
             std::printf("first repaint after the 1e8 load: %.1f ms at 641x305, %.1f ms at 1920x1080\n\n",
                         FirstRepaint(form, 641, 305) * 1e3, FirstRepaint(form, 1920, 1080) * 1e3);
             form.Chart1->SetBounds(16, 16, 641, 305);
@@ -291,8 +294,8 @@ int main(int argc, char** argv)
 
     const fs::path big = WriteSet(root, "one 1 GB file", 1, kOneGigabytePoints, Order::Ascending);
     fs::current_path(big);
-    std::printf("\npeak memory beyond the points, one %.0f MB file: %.1f MB\n",
-                static_cast<double>(fs::file_size(big / "s1.dat")) / 1e6, PeakBeyondPoints(form, kOneGigabytePoints));
+    std::printf("\npeak memory beyond the stored series, one %.0f MB file: %.1f MB\n",
+                static_cast<double>(fs::file_size(big / "s1.dat")) / 1e6, PeakBeyondPoints(form));
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(root);
     return 0;
