@@ -194,11 +194,22 @@ SeriesReader::~SeriesReader() = default;
 
 SeriesFileRead SeriesReader::Read(const std::string& name, const Waiting& waiting)
 {
+    Waiting noted;
+    if (waiting)
+        noted = [this, &waiting](std::uint64_t done, std::uint64_t total) {
+            lastWaited_ = std::chrono::steady_clock::now();
+            return waiting(done, total);
+        };
     SeriesFileRead read;
     try {
-        ReadFile(name, waiting, read);
+        ReadFile(name, noted, read);
     } catch (...) {
         read.failure = std::current_exception();
+    }
+    if (waiting && std::chrono::steady_clock::now() - lastWaited_ >= kWaitingInterval) {
+        const std::uint64_t size = SeriesFileSize(name);
+        if (!noted(size, size) && !read.failure)
+            read.failure = std::make_exception_ptr(EAbort());
     }
     return read;
 }

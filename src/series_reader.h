@@ -2,6 +2,7 @@
 
 #include "point_arrays.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -45,8 +46,10 @@ public:
     SeriesReader(const SeriesReader&) = delete;
     SeriesReader& operator=(const SeriesReader&) = delete;
 
-    // Called on the caller's thread about every 30 ms while it waits for the workers, with the
-    // bytes of the file dealt with so far and in all; returning false cancels the read.
+    // Called on the caller's thread about every 30 ms while it waits for the workers, and at the
+    // end of a read when the last call is that long ago (so that a run of short reads still
+    // calls it that often), with the bytes of the file dealt with so far and in all; returning
+    // false cancels the read.
     using Waiting = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
     // Reads the series data file of that name. A cancelled read keeps the points of the chunks
@@ -59,4 +62,5 @@ private:
 
     SeriesReaderOptions options_;
     std::unique_ptr<Workers> workers_;
+    std::chrono::steady_clock::time_point lastWaited_ = std::chrono::steady_clock::now();
 };

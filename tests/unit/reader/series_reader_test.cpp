@@ -284,13 +284,14 @@ TEST(SeriesReader, CancelledKeepsAPrefixOfThePointsAndFailsWithEAbort)
         ++calls;
         return false;
     });
-    // A read that beat the first wait is whole; any other stopped where it stood.
+    // A read that beat the first wait is whole; any other stopped where it stood, which may be
+    // its end.
     if (calls == 0) {
         EXPECT_FALSE(read.failure);
         EXPECT_EQ(read.points.Count, 400000u);
     } else {
         EXPECT_THROW(std::rethrow_exception(read.failure), EAbort);
-        EXPECT_LT(read.points.Count, 400000u);
+        EXPECT_LE(read.points.Count, 400000u);
     }
     for (std::size_t i = 0; i < read.points.Count; ++i)
         ASSERT_EQ(read.points.X.data()[i], static_cast<double>(i));
