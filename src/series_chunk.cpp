@@ -9,6 +9,9 @@
 
 namespace {
 
+// What a line is expected to need at most, beyond which a buffer grows.
+constexpr std::size_t kLineRoom = 4096;
+
 bool IsBreak(char c)
 {
     return c == '\n' || c == '\r';
@@ -122,7 +125,7 @@ std::uint64_t LineEnd(ChunkText& text, std::uint64_t start)
         if (stop < text.End() || text.End() >= text.TextEnd())
             return stop;
         const std::uint64_t before = text.End();
-        text.ReadTo(before + (before - start) + 1);
+        text.ReadTo(before + std::max<std::uint64_t>(before - start, kLineRoom / 2));
         if (text.End() == before)
             return stop;
     }
@@ -151,6 +154,17 @@ SeriesPoint ConvertLineAt(ChunkText& text, std::uint64_t start, char separator, 
                                  TextEnd::BeforeNonDigit)};
 }
 
+}
+
+void ReserveChunk(ChunkBuffer& buffer, std::size_t chunkSize)
+{
+    // The byte before the chunk, the one that marks its end, and room for the rest of the
+    // chunk's last line, which runs on past its end.
+    const std::size_t capacity = chunkSize + 2 + kLineRoom;
+    if (buffer.capacity < capacity) {
+        buffer.bytes = std::make_unique_for_overwrite<char[]>(capacity);
+        buffer.capacity = capacity;
+    }
 }
 
 ChunkLines CountChunkLines(const ReadOnlyFile& file, std::uint64_t begin, std::uint64_t end,

@@ -19,6 +19,11 @@ struct ChunkBuffer {
     std::size_t capacity = 0;
 };
 
+// Makes room in the buffer for a chunk of that many bytes and the bytes around it, so that a
+// worker allocates nothing for a chunk whose lines end in it: under a limit on address space,
+// every thread that allocates takes an arena of its own.
+void ReserveChunk(ChunkBuffer& buffer, std::size_t chunkSize);
+
 // What counting the lines of one chunk found.
 struct ChunkLines {
     std::size_t count = 0;

@@ -219,7 +219,10 @@ void SeriesReader::ReadFile(const std::string& name, const Waiting& waiting, Ser
     const ReadOnlyFile file(name);
     if (!workers_)
         workers_ = std::make_unique<Workers>(options_.threads);
-    FileLoad load(file, std::max<std::size_t>(1, options_.chunkSize), workers_->pool, workers_->buffers, waiting);
+    const std::size_t chunkSize = std::max<std::size_t>(1, options_.chunkSize);
+    for (ChunkBuffer& buffer : workers_->buffers)
+        ReserveChunk(buffer, static_cast<std::size_t>(std::min<std::uint64_t>(chunkSize, file.Size())));
+    FileLoad load(file, chunkSize, workers_->pool, workers_->buffers, waiting);
     const std::size_t lines = load.CountLines();
     if (lines == 0)
         return;
@@ -232,7 +235,15 @@ void SeriesReader::ReadFile(const std::string& name, const Waiting& waiting, Ser
     Gather(chunks, read);
     if (!parsed && !read.failure)
         read.failure = std::make_exception_ptr(EAbort());
-    if (!read.points.Ascending)
-        SortPointsByX(read.points.X.data(), read.points.Y.data(), read.points.Count, workers_->pool);
+    if (!read.points.Ascending) {
+        try {
+            SortPointsByX(read.points.X.data(), read.points.Y.data(), read.points.Count, workers_->pool);
+        } catch (const std::bad_alloc&) {
+            // Points out of order would have to be sorted by the series, at its first repaint:
+            // that must not be what runs out of memory, so they go.
+            read.points = {};
+            throw;
+        }
+    }
     read.points.Ascending = true;
 }

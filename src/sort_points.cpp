@@ -27,59 +27,93 @@ std::uint64_t KeyOf(double x)
     return bits >> 63 ? ~bits : bits | (std::uint64_t{1} << 63);
 }
 
-// A least-significant-digit radix sort of a stretch, stable by its nature: a few passes over the
-// points, one for each digit in which they differ, where a comparison sort needs many more.
-void RadixSort(Point* begin, Point* end)
+constexpr int kDigitBits = 11;
+constexpr int kDigits = (64 + kDigitBits - 1) / kDigitBits;
+constexpr std::size_t kDigitValues = std::size_t{1} << kDigitBits;
+// The counts of each digit's values that a radix sort needs.
+constexpr std::size_t kDigitCounts = kDigits * kDigitValues;
+
+std::size_t DigitOf(double x, int d)
 {
-    constexpr int kDigitBits = 11;
-    constexpr int kDigits = (64 + kDigitBits - 1) / kDigitBits;
-    constexpr std::uint64_t kMask = (std::uint64_t{1} << kDigitBits) - 1;
-    const auto n = static_cast<std::size_t>(end - begin);
-    std::vector<std::uint32_t> counts(kDigits << kDigitBits);
-    for (const Point* p = begin; p != end; ++p) {
-        const std::uint64_t key = KeyOf(p->x);
-        for (int d = 0; d < kDigits; ++d)
-            ++counts[(static_cast<std::size_t>(d) << kDigitBits) + ((key >> (d * kDigitBits)) & kMask)];
-    }
-    auto buffer = std::make_unique_for_overwrite<Point[]>(n);
-    Point* from = begin;
-    Point* to = buffer.get();
-    for (int d = 0; d < kDigits; ++d) {
-        std::uint32_t* count = &counts[static_cast<std::size_t>(d) << kDigitBits];
-        const std::uint64_t digit = (KeyOf(begin->x) >> (d * kDigitBits)) & kMask;
-        if (count[digit] == n)
-            continue; // every point has the same digit here
-        std::uint32_t offset = 0;
-        for (std::size_t i = 0; i <= kMask; ++i)
-            offset += std::exchange(count[i], offset);
-        for (const Point* p = from; p != from + n; ++p)
-            to[count[(KeyOf(p->x) >> (d * kDigitBits)) & kMask]++] = *p;
-        std::swap(from, to);
-    }
-    if (from != begin)
-        std::copy(from, from + n, begin);
+    return static_cast<std::size_t>(KeyOf(x) >> (d * kDigitBits)) & (kDigitValues - 1);
 }
 
-// Sorts one stretch stably. One in descending order, the common case of a file written
-// backwards, is reversed and each stretch of equal X turned back, in two passes.
-void SortStretch(Point* begin, Point* end)
+void Unzip(const Point* points, std::size_t n, double* x, double* y)
 {
-    constexpr std::ptrdiff_t kShort = 256;
-    const auto after = [](const Point& a, const Point& b) { return Before(b, a); };
-    if (std::is_sorted(begin, end, Before))
-        return;
-    if (!std::is_sorted(begin, end, after)) {
-        if (end - begin < kShort)
-            std::stable_sort(begin, end, Before);
-        else
-            RadixSort(begin, end);
-        return;
+    for (std::size_t i = 0; i < n; ++i) {
+        x[i] = points[i].x;
+        y[i] = points[i].y;
     }
-    std::reverse(begin, end);
-    for (Point* same = begin; same != end;) {
-        Point* next = std::find_if(same, end, [&](const Point& p) { return p.x != same->x; });
-        std::reverse(same, next);
-        same = next;
+}
+
+// Sorts the n points by X, stably by its nature, into x and y: a least-significant-digit radix
+// sort, a pass for each digit in which the points differ, where a comparison sort needs many
+// more. The passes go back and forth between points and the pair x, y, so that they need no
+// memory but counts, which the caller gives.
+void RadixSortInto(Point* points, std::size_t n, double* x, double* y, std::size_t* counts)
+{
+    std::fill(counts, counts + kDigitCounts, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        for (int d = 0; d < kDigits; ++d)
+            ++counts[static_cast<std::size_t>(d) * kDigitValues + DigitOf(points[i].x, d)];
+    bool inPoints = true;
+    for (int d = 0; d < kDigits; ++d) {
+        std::size_t* count = counts + static_cast<std::size_t>(d) * kDigitValues;
+        if (count[DigitOf(points[0].x, d)] == n)
+            continue; // every point has the same digit here
+        std::size_t offset = 0;
+        for (std::size_t i = 0; i < kDigitValues; ++i)
+            offset += std::exchange(count[i], offset);
+        if (inPoints) {
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::size_t to = count[DigitOf(points[i].x, d)]++;
+                x[to] = points[i].x;
+                y[to] = points[i].y;
+            }
+        } else {
+            for (std::size_t i = 0; i < n; ++i)
+                points[count[DigitOf(x[i], d)]++] = {x[i], y[i]};
+        }
+        inPoints = !inPoints;
+    }
+    if (inPoints)
+        Unzip(points, n, x, y);
+}
+
+// Sorts a few points stably in place.
+void InsertionSort(Point* points, std::size_t n)
+{
+    for (std::size_t i = 1; i < n; ++i) {
+        const Point point = points[i];
+        std::size_t j = i;
+        for (; j > 0 && Before(point, points[j - 1]); --j)
+            points[j] = points[j - 1];
+        points[j] = point;
+    }
+}
+
+// Sorts n points stably into x and y. Points in descending order, the common case of a file
+// written backwards, are reversed and each stretch of equal X turned back, in two passes.
+void SortInto(Point* points, std::size_t n, double* x, double* y, std::size_t* counts)
+{
+    constexpr std::size_t kFew = 256;
+    Point* const end = points + n;
+    const auto after = [](const Point& a, const Point& b) { return Before(b, a); };
+    if (std::is_sorted(points, end, Before)) {
+        Unzip(points, n, x, y);
+    } else if (!std::is_sorted(points, end, after)) {
+        if (n >= kFew)
+            return RadixSortInto(points, n, x, y, counts);
+        InsertionSort(points, n);
+        Unzip(points, n, x, y);
+    } else {
+        std::reverse(points, end);
+        for (Point* same = points; same != end;) {
+            Point* next = std::find_if(same, end, [&](const Point& p) { return p.x != same->x; });
+            std::reverse(same, next);
+            same = next;
+        }
+        Unzip(points, n, x, y);
     }
 }
 
@@ -168,16 +202,15 @@ private:
         });
     }
 
+    // Each bucket on its own, back into the arrays; the workers take no memory of their own.
     void SortBuckets()
     {
-        pool_.Run(buckets_, [this](std::size_t bucket, unsigned) {
-            Point* const begin = sorted_.get() + bucketBegin_[bucket];
-            Point* const end = sorted_.get() + bucketBegin_[bucket + 1];
-            SortStretch(begin, end);
-            for (std::size_t i = bucketBegin_[bucket]; i < bucketBegin_[bucket + 1]; ++i) {
-                x_[i] = sorted_[i].x;
-                y_[i] = sorted_[i].y;
-            }
+        digitCounts_ = std::make_unique_for_overwrite<std::size_t[]>(pool_.Size() * kDigitCounts);
+        pool_.Run(buckets_, [this](std::size_t bucket, unsigned worker) {
+            const std::size_t begin = bucketBegin_[bucket];
+            const std::size_t n = bucketBegin_[bucket + 1] - begin;
+            if (n > 0)
+                SortInto(sorted_.get() + begin, n, x_ + begin, y_ + begin, digitCounts_.get() + worker * kDigitCounts);
         });
     }
 
@@ -193,6 +226,7 @@ private:
     std::vector<std::size_t> counts_;
     std::vector<std::size_t> bucketBegin_;
     std::unique_ptr<Point[]> sorted_;
+    std::unique_ptr<std::size_t[]> digitCounts_; // kDigitCounts for each worker
 };
 
 }

@@ -1,13 +1,24 @@
 #include "worker_pool.h"
 
 #include <algorithm>
+#include <new>
+#include <system_error>
 
 WorkerPool::WorkerPool(unsigned threads)
 {
     const unsigned count = threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
     workers_.reserve(count);
-    for (unsigned worker = 0; worker < count; ++worker)
-        workers_.emplace_back([this, worker](std::stop_token stop) { Work(stop, worker); });
+    for (unsigned worker = 0; worker < count; ++worker) {
+        try {
+            workers_.emplace_back([this, worker](std::stop_token stop) { Work(stop, worker); });
+        } catch (const std::system_error&) {
+            // Under a limit on address space the stacks of threads run out first: fewer
+            // workers do the same work, and none at all is a lack of memory.
+            if (workers_.empty())
+                throw std::bad_alloc();
+            break;
+        }
+    }
 }
 
 WorkerPool::~WorkerPool()

@@ -18,7 +18,8 @@ public:
     // memory of its own.
     using Task = std::function<void(std::size_t index, unsigned worker)>;
 
-    // threads 0 gives one worker for each hardware thread.
+    // threads 0 gives one worker for each hardware thread. Fewer start when the system cannot
+    // start them all; throws std::bad_alloc when it cannot start one.
     explicit WorkerPool(unsigned threads);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
