@@ -211,18 +211,26 @@ double Load(TForm1& form)
 }
 
 // The peak memory of loading the files of the directory beyond what the loaded series keep (their
-// points and the index of their Y extremes), in MB.
-double PeakBeyondPoints(TForm1& form)
+// points and the index of their Y extremes), in MB, as the text to print. The index is small
+// enough to come from heap memory an earlier load left resident, so the figure beyond the points
+// alone is given too.
+std::string PeakBeyondPoints(TForm1& form)
 {
     const long before = StatusKilobytes("VmRSS:");
     ResetPeak();
     Load(form);
-    const long peak = StatusKilobytes("VmHWM:");
+    const double added = static_cast<double>(StatusKilobytes("VmHWM:") - before) * 1024;
     double kept = 0;
-    for (int i = 0; i < form.Chart1->SeriesCount(); ++i)
+    double points = 0;
+    for (int i = 0; i < form.Chart1->SeriesCount(); ++i) {
         kept += static_cast<double>(form.Chart1->Series(i)->Points().bytes());
+        points += 16.0 * form.Chart1->Series(i)->Count();
+    }
     form.MyMenuClick(form.FreeAllSeries1);
-    return (static_cast<double>(peak - before) * 1024 - kept) / 1e6;
+    char text[160];
+    std::snprintf(text, sizeof text, "%.1f MB beyond the series kept, %.1f MB beyond the points alone",
+                  (added - kept) / 1e6, (added - points) / 1e6);
+    return text;
 }
 
 double FirstRepaint(TForm1& form, int width, int height)
@@ -281,7 +289,7 @@ int main(int argc, char** argv)
             std::printf("%-22s %s / ascending: %.2fx (goal: at most 3x)\n", "", set.name, parallel / ascendingOne);
         if (set.points == 33'333'333) {
             largest = dir;
-            std::printf("\npeak memory beyond the stored series, 1e8 load: %.1f MB\n", PeakBeyondPoints(form));
+            std::printf("\npeak memory of the 1e8 load: %s\n", PeakBeyondPoints(form).c_str());
             std::printf("first repaint after the 1e8 load: %.1f ms at 641x305, %.1f ms at 1920x1080\n\n",
                         FirstRepaint(form, 641, 305) * 1e3, FirstRepaint(form, 1920, 1080) * 1e3);
             form.Chart1->SetBounds(16, 16, 641, 305);
@@ -294,8 +302,8 @@ int main(int argc, char** argv)
 
     const fs::path big = WriteSet(root, "one 1 GB file", 1, kOneGigabytePoints, Order::Ascending);
     fs::current_path(big);
-    std::printf("\npeak memory beyond the stored series, one %.0f MB file: %.1f MB\n",
-                static_cast<double>(fs::file_size(big / "s1.dat")) / 1e6, PeakBeyondPoints(form));
+    std::printf("\npeak memory of one %.0f MB file: %s\n", static_cast<double>(fs::file_size(big / "s1.dat")) / 1e6,
+                PeakBeyondPoints(form).c_str());
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(root);
     return 0;
