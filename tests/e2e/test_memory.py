@@ -125,8 +125,10 @@ class MemoryLimit(unittest.TestCase):
         with open(f"/proc/{pid}/status") as status:
             size = next(int(line.split()[1]) * 1024 for line in status
                         if line.startswith("VmSize:"))
-        # Room for the load's workers and some of the points, not for all of them.
-        limit = size + 1024 * MB
+        # Room for a file's points or so, far from all of them. A load that stops with the address
+        # space all but full leaves the program little to go on with (its accessibility
+        # connection has been seen to go), which is not what this case is about.
+        limit = size + 256 * MB
         self.assertLess(limit, size + POINT_BYTES)
         subprocess.run(["prlimit", f"--pid={pid}", f"--as={limit}"], check=True)
         self.assert_load_stops_with_out_of_memory_and_the_program_goes_on()
