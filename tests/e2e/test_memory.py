@@ -104,10 +104,7 @@ class MemoryLimit(unittest.TestCase):
         self.assertTrue(self.session.running(),
                         f"the program ended with {self.session.program.returncode}")
         self.assertIn("Out of memory.", accessibility.texts(alert))
-        # The error box is modal; the progress dialog that may still be closing is not.
-        box = wait_for(lambda: next((window for window, _ in self.session.dialogs()
-                                     if "_NET_WM_STATE_MODAL" in self.session.states(window)),
-                                    None), what="the error box's window")
+        box, _ = self.session.wait_for_modal_dialog()
         self.session.focus(box)
         self.session.press_enter()
         self.session.wait_for_no_dialog()

@@ -41,7 +41,7 @@ class LongMessage(unittest.TestCase):
         self.start()
         self.choose("alt+f", "l")
         # No deadline of its own: the box used to take minutes, which the test's timeout catches.
-        box, title = self.session.wait_for_dialog(timeout=3600)
+        box, title = self.session.wait_for_modal_dialog(timeout=3600)
         self.assertEqual(title, "seriesplot")
         alert = self.reader.wait_for_window("alert", "seriesplot")
         text = max(accessibility.texts(alert), key=len)
