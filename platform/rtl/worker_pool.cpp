@@ -49,8 +49,13 @@ void WorkerPool::Run(std::size_t count, Task task)
     for (std::size_t woken = 1; woken < count && woken <= workers_.size(); ++woken)
         started_.notify_one();
     TakeTasks(Workers());
-    // No task is left to start, so no worker joins any more, and those still inside finish their
-    // last task within moments: waiting for them by yielding spares the caller a wake-up.
+    {
+        // Workers join under the mutex: from here on none joins, and those inside are counted.
+        std::lock_guard lock(mutex_);
+        end_.store(0, std::memory_order_relaxed);
+    }
+    // The workers still inside finish their last task within moments: waiting for them by
+    // yielding spares the caller a wake-up of its own.
     while (busy_.load(std::memory_order_acquire) != 0)
         std::this_thread::yield();
     RethrowFailure();
