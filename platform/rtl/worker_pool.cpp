@@ -52,7 +52,7 @@ void WorkerPool::Run(std::size_t count, Task task)
     {
         // Workers join under the mutex: from here on none joins, and those inside are counted.
         std::lock_guard lock(mutex_);
-        end_.store(0, std::memory_order_relaxed);
+        open_ = false;
     }
     // The workers still inside finish their last task within moments: waiting for them by
     // yielding spares the caller a wake-up of its own.
@@ -106,6 +106,7 @@ void WorkerPool::Begin(std::size_t count, Task task)
     next_.store(0, std::memory_order_relaxed);
     end_.store(count, std::memory_order_relaxed);
     failure_ = nullptr;
+    open_ = true;
     ++batch_;
 }
 
@@ -115,9 +116,10 @@ void WorkerPool::Work(std::stop_token stop, unsigned worker)
     std::unique_lock lock(mutex_);
     while (started_.wait(lock, stop, [&] { return batch_ != seen; })) {
         seen = batch_;
-        if (next_.load(std::memory_order_relaxed) >= end_.load(std::memory_order_relaxed)) {
-            // Woken after the last task started, or after the batch was cut short before any
-            // worker joined it: a caller may be waiting to hear that it is over.
+        if (!open_ || next_.load(std::memory_order_relaxed) >= end_.load(std::memory_order_relaxed)) {
+            // Woken after the last task started or the caller of Run closed the batch, or after
+            // it was cut short before any worker joined it: a caller may be waiting to hear that
+            // it is over.
             if (Over())
                 finished_.notify_all();
             continue;

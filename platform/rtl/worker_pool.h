@@ -65,6 +65,7 @@ private:
     std::condition_variable_any started_;
     std::condition_variable finished_;
     std::uint64_t batch_ = 0;  // counts the batches begun
+    bool open_ = false;        // workers may still join the batch in hand
     Task task_;
     std::atomic<std::size_t> next_{0};
     std::atomic<std::size_t> end_{0};
