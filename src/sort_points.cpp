@@ -117,6 +117,12 @@ void SortInto(Point* points, std::size_t n, double* x, double* y, std::size_t* c
     }
 }
 
+// The threads a batch started on the pool runs on: its workers, or the caller when it has none.
+unsigned StartedThreads(const WorkerPool& pool)
+{
+    return std::max(1u, pool.Workers());
+}
+
 // A sample sort: X values picked evenly from the points divide the X axis into buckets; each
 // worker counts and then moves the points of its share into their buckets, keeping their order,
 // and then each bucket is sorted on its own. Equal X always share a bucket, so the order among
@@ -124,8 +130,8 @@ void SortInto(Point* points, std::size_t n, double* x, double* y, std::size_t* c
 class BucketSort {
 public:
     BucketSort(double* x, double* y, std::size_t count, WorkerPool& pool)
-        : x_(x), y_(y), count_(count), pool_(pool), shares_(pool.Workers()),
-          buckets_(std::bit_floor(std::min<std::size_t>(std::bit_ceil(4 * pool.Workers()), count / kSmallestBucket + 1)))
+        : x_(x), y_(y), count_(count), pool_(pool), shares_(StartedThreads(pool)),
+          buckets_(std::bit_floor(std::min<std::size_t>(std::bit_ceil(4 * shares_), count / kSmallestBucket + 1)))
     {
     }
 
@@ -205,7 +211,7 @@ private:
     // Each bucket on its own, back into the arrays; the workers take no memory of their own.
     void SortBuckets()
     {
-        digitCounts_ = std::make_unique_for_overwrite<std::size_t[]>(pool_.Workers() * kDigitCounts);
+        digitCounts_ = std::make_unique_for_overwrite<std::size_t[]>(StartedThreads(pool_) * kDigitCounts);
         RunOnWorkers(buckets_, [this](std::size_t bucket, unsigned worker) {
             const std::size_t begin = bucketBegin_[bucket];
             const std::size_t n = bucketBegin_[bucket + 1] - begin;
