@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -18,7 +19,8 @@
 class WorkerPool {
 public:
     // A task's number, and the number of the thread that runs it, for scratch memory of its own:
-    // below Workers() for a worker, Workers() for the thread that called Run.
+    // below Workers() for a worker, Workers() for the caller's thread (in Run, or in Start on a
+    // pool without workers).
     using Task = std::function<void(std::size_t index, unsigned worker)>;
 
     // The pool the chart's drawing shares: a worker for each hardware thread but the caller's.
