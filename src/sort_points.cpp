@@ -117,6 +117,12 @@ void SortInto(Point* points, std::size_t n, double* x, double* y, std::size_t* c
     }
 }
 
+// The threads a batch started on the pool runs on: its workers, or the caller when it has none.
+unsigned StartedThreads(const WorkerPool& pool)
+{
+    return std::max(1u, pool.Workers());
+}
+
 // A sample sort: X values picked evenly from the points divide the X axis into buckets; each
 // worker counts and then moves the points of its share into their buckets, keeping their order,
 // and then each bucket is sorted on its own. Equal X always share a bucket, so the order among
@@ -124,8 +130,8 @@ void SortInto(Point* points, std::size_t n, double* x, double* y, std::size_t* c
 class BucketSort {
 public:
     BucketSort(double* x, double* y, std::size_t count, WorkerPool& pool)
-        : x_(x), y_(y), count_(count), pool_(pool), shares_(pool.Size()),
-          buckets_(std::bit_floor(std::min<std::size_t>(std::bit_ceil(4 * pool.Size()), count / kSmallestBucket + 1)))
+        : x_(x), y_(y), count_(count), pool_(pool), shares_(StartedThreads(pool)),
+          buckets_(std::bit_floor(std::min<std::size_t>(std::bit_ceil(4 * shares_), count / kSmallestBucket + 1)))
     {
     }
 
@@ -168,7 +174,7 @@ private:
     {
         bucketOf_ = std::make_unique_for_overwrite<std::uint16_t[]>(count_);
         counts_.assign(shares_ * buckets_, 0);
-        pool_.Run(shares_, [this](std::size_t share, unsigned) {
+        RunOnWorkers(shares_, [this](std::size_t share, unsigned) {
             std::size_t* counts = &counts_[share * buckets_];
             for (std::size_t i = ShareBegin(share); i < ShareBegin(share + 1); ++i) {
                 const std::size_t bucket = BucketOf(x_[i]);
@@ -195,7 +201,7 @@ private:
     void MoveIntoBuckets()
     {
         sorted_ = std::make_unique_for_overwrite<Point[]>(count_);
-        pool_.Run(shares_, [this](std::size_t share, unsigned) {
+        RunOnWorkers(shares_, [this](std::size_t share, unsigned) {
             std::size_t* next = &counts_[share * buckets_];
             for (std::size_t i = ShareBegin(share); i < ShareBegin(share + 1); ++i)
                 sorted_[next[bucketOf_[i]]++] = {x_[i], y_[i]};
@@ -205,13 +211,21 @@ private:
     // Each bucket on its own, back into the arrays; the workers take no memory of their own.
     void SortBuckets()
     {
-        digitCounts_ = std::make_unique_for_overwrite<std::size_t[]>(pool_.Size() * kDigitCounts);
-        pool_.Run(buckets_, [this](std::size_t bucket, unsigned worker) {
+        digitCounts_ = std::make_unique_for_overwrite<std::size_t[]>(StartedThreads(pool_) * kDigitCounts);
+        RunOnWorkers(buckets_, [this](std::size_t bucket, unsigned worker) {
             const std::size_t begin = bucketBegin_[bucket];
             const std::size_t n = bucketBegin_[bucket + 1] - begin;
             if (n > 0)
                 SortInto(sorted_.get() + begin, n, x_ + begin, y_ + begin, digitCounts_.get() + worker * kDigitCounts);
         });
+    }
+
+    // The reader's pool has a worker on every core already: were the caller to take a share as
+    // well, one core would run two of them, so it only waits.
+    void RunOnWorkers(std::size_t count, WorkerPool::Task task)
+    {
+        pool_.Start(count, std::move(task));
+        pool_.Wait();
     }
 
     double* x_;

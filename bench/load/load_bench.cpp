@@ -124,9 +124,9 @@ std::string Contents(const fs::path& path)
 // All-core fast_float over the lines of the bytes, with no checks and nothing kept.
 double ParseFloor(const std::vector<std::string>& texts, WorkerPool& pool)
 {
-    std::vector<double> sums(pool.Size() * texts.size());
+    std::vector<double> sums(pool.Threads() * texts.size());
     const auto start = Clock::now();
-    const std::size_t slices = pool.Size();
+    const std::size_t slices = pool.Threads();
     pool.Run(texts.size() * slices, [&](std::size_t task, unsigned) {
         const std::string& text = texts[task / slices];
         const std::size_t slice = task % slices;
@@ -158,7 +158,7 @@ double TouchFloor(long points, int files, WorkerPool& pool)
     std::vector<HugePageArray> arrays;
     for (int i = 0; i < 2 * files; ++i)
         arrays.emplace_back(static_cast<std::size_t>(points));
-    const std::size_t slices = pool.Size();
+    const std::size_t slices = pool.Threads();
     pool.Run(arrays.size() * slices, [&](std::size_t task, unsigned) {
         HugePageArray& array = arrays[task / slices];
         const std::size_t slice = task % slices;
@@ -251,7 +251,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Application->Initialize(argc, argv);
-    WorkerPool pool(0);
+    WorkerPool pool(WorkerPool::HardwareThreads() - 1);
     std::printf("cores: %u (hardware threads seen by the program)\n", std::thread::hardware_concurrency());
 
     const fs::path root = fs::temp_directory_path() / ("seriesplot-bench-load-" + std::to_string(::getpid()));

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "task_pool.h"
+#include "worker_pool.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ std::vector<const std::vector<PixelSegment>*> DecimationCache::lines(const std::
     // The cost of a long series is waiting for memory, column after column: the columns of all
     // of them are split into pieces for every core, handed out together so that the workers are
     // woken once, and wait for memory side by side instead of in turn.
-    TaskPool& pool = TaskPool::Shared();
+    WorkerPool& pool = WorkerPool::Shared();
     std::vector<Entry*> longOnes;
     std::vector<PiecewiseDecimation> decimations;
     std::vector<std::size_t> firstTask{0};
@@ -45,11 +45,11 @@ std::vector<const std::vector<PixelSegment>*> DecimationCache::lines(const std::
             continue;
         }
         longOnes.push_back(&entry);
-        decimations.emplace_back(*entry.points, x, y, first, last, kPiecesPerThread * pool.threads());
+        decimations.emplace_back(*entry.points, x, y, first, last, kPiecesPerThread * pool.Threads());
         firstTask.push_back(firstTask.back() + decimations.back().pieces());
     }
     if (!decimations.empty())
-        pool.run(firstTask.back(), [&](std::size_t task) {
+        pool.Run(firstTask.back(), [&](std::size_t task, unsigned) {
             const auto after = std::upper_bound(firstTask.begin(), firstTask.end(), task);
             const std::size_t d = std::size_t(after - firstTask.begin()) - 1;
             decimations[d].work(task - firstTask[d]);

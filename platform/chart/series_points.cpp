@@ -6,7 +6,7 @@
 #include <new>
 
 #include "sort_by_x.h"
-#include "task_pool.h"
+#include "worker_pool.h"
 
 namespace {
 
@@ -193,7 +193,7 @@ void SeriesPoints::updateBlocks()
     };
     const std::size_t pieces = RoundUp(smallest.size() - from, kBlocksPerPiece) / kBlocksPerPiece;
     if (pieces > 1)
-        TaskPool::Shared().run(pieces, indexPiece);
+        WorkerPool::Shared().Run(pieces, [&](std::size_t piece, unsigned) { indexPiece(piece); });
     else if (pieces == 1)
         indexPiece(0);
     for (std::size_t k = 1; k < kLevels; ++k) {

@@ -59,8 +59,8 @@ rlim_t AddressSpace()
 // Y extremes index, a series is decimated from its points.
 TEST(ExtremesIndexDeathTest, WithoutMemoryForTheIndexTheSameLineIsDrawnFromThePoints)
 {
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "AddressSanitizer's shadow memory leaves no address space limit to set";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory leaves no address space limit to set";
 #endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(DecimateWithoutRoomForTheIndex(), ::testing::ExitedWithCode(0), "");

@@ -57,7 +57,7 @@ TEST_P(SortPoints, AgreesWithAStableSort)
     const auto original = MakePoints(GetParam());
     auto expected = original;
     std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const unsigned threads : {1u, 2u, 3u, 8u}) {
+    for (const unsigned threads : {0u, 1u, 2u, 3u, 8u}) {
         WorkerPool pool(threads);
         std::vector<double> x, y;
         for (const auto& [px, py] : original) {
