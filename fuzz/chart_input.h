@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+// What a chart fuzz input asks for, read from the front, every number little-endian, the missing
+// rest read as zeros: the chart's width and height (two 16-bit numbers), the number of series
+// (one byte, one to three), for each series a byte with its number of points followed by that
+// many pairs of 64-bit doubles, X then Y (pairs that are not finite are left out, as the reader
+// can give none), then until the input ends (at most eight of them) the user's zoom and scroll actions, each a byte that
+// picks the action (and the series it acts on) followed by its doubles.
+struct ChartInput {
+    enum class Action { ZoomTo, ScrollBy, ZoomAbout, UndoZoom, ToggleSeries };
+    struct Step {
+        Action action;
+        int series; // the series an action on one series acts on
+        double values[4];
+    };
+
+    int width = 1;
+    int height = 1;
+    std::vector<std::vector<std::pair<double, double>>> series;
+    std::vector<Step> steps;
+};
+
+ChartInput DecodeChartInput(const std::uint8_t* data, std::size_t size);

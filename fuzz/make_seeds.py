@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the fuzz targets into fuzz/corpus/: reader inputs built from the
+public number strings and by hand for each line-break and NUL rule, and chart inputs built from
+the same numbers. Deterministic; run it again after changing it and commit what it writes."""
+
+import random
+import shutil
+import struct
+import sys
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+NUMBER_STRINGS = HERE.parent / "tests" / "unit" / "rtl" / "data" / "number-strings"
+READER = HERE / "corpus" / "reader"
+CHART = HERE / "corpus" / "chart"
+
+
+def number_strings():
+    """(text, double bits) of every public number string, file by file."""
+    strings = []
+    for path in sorted(NUMBER_STRINGS.glob("*.txt")):
+        for line in path.read_text().splitlines():
+            fields = line.split(" ")
+            if len(fields) == 5:
+                strings.append((fields[4], int(fields[2], 16)))
+    return strings
+
+
+def reader_input(body, comma=False, files=1, chunk=1, cuts=(0, 0)):
+    """A reader fuzz input: the header, then the files' bytes one after another."""
+    flags = (1 if comma else 0) | ((files - 1) << 1)
+    return bytes([flags, chunk - 1, cuts[0], cuts[1]]) + body
+
+
+# One input for each rule of the file format that a reader could get wrong.
+HAND_SEEDS = {
+    "empty": b"",
+    "lf": b"1 2\n3 4\n",
+    "lf-no-final-break": b"1 2\n3 4",
+    "cr-lf": b"1 2\r\n3 4\r\n",
+    "cr": b"1 2\r3 4\r",
+    "lf-cr-two-breaks": b"1 2\n\r3 4\n",
+    "cr-cr-lf-two-breaks": b"1 2\r\r\n3 4\n",
+    "two-final-breaks": b"1 2\n3 4\n\n",
+    "empty-line-inside": b"1 2\n\n3 4\n",
+    "nul-ends-text": b"1 2\n3 4\x00 5\n6 7\n",
+    "nul-after-line": b"1 2\x00",
+    "nul-first": b"\x00" b"1 2\n",
+    "nul-between-cr-and-lf": b"1 2\r\x00\n3 4\n",
+    "cr-at-end": b"1 2\r",
+    "spaces-between": b"1  2\n1 2 \n",
+    "tab-between": b"1\t2\n",
+    "leading-space": b" 1 2\n",
+    "no-space": b"12\n",
+    "empty-y": b"1 \n",
+    "three-numbers": b"1 2 3\n",
+    "bad-y-after-points": b"1 2\n3 x \n5 6\n",
+    "lone-separators-and-bare-exponents": b". .\n1E 1e\n1e+ 1E-\n+. -.\n",
+    "signs-and-exponents": b"-1.5e2 +.5e-1\n5. -0\n",
+    "lone-sign": b"- 2\n",
+    "exponent-cap": b"1e499 2\n1e0000000000499 1\n1e5000 2\n",
+    "overflow-x-bad-y": b"1e400 bad\n",
+    "overflow-y": b"1 1e400\n",
+    "beyond-extended-x": b"1e4999 1e400\n",
+    "underflow": b"1e-400 1\n4.9e-324 2.4703282292062328e-324\n",
+    "byte-order-mark": b"\xef\xbb\xbf" b"1 2\n",
+    "words": b"INF 1\nNAN 2\n",
+    "comma-in-full-stop-file": b"1,5 2\n",
+}
+
+
+def hand_seeds():
+    seeds = {name: reader_input(body) for name, body in HAND_SEEDS.items()}
+    seeds["comma-separator"] = reader_input(b"1,5 -0,25\n1.5 2\n", comma=True)
+    # Three files cut in the middle of lines, one failing in the middle one.
+    seeds["three-files"] = reader_input(b"1 2\n3 4\n5 6\n7 8\n9 10\n", files=3, cuts=(70, 180))
+    seeds["three-files-failing-second"] = reader_input(b"1 2\n3 4\nx 6\n7 8\n9 1e400\n", files=3, cuts=(90, 160))
+    seeds["two-files-cr-lf-across"] = reader_input(b"1 2\r\n3 4\r\n", files=2, cuts=(128, 0))
+    seeds["small-chunks"] = reader_input(b"1.25 2.5\r\n-3e2 4\r5 6\n" * 4, chunk=3)
+    return seeds
+
+
+def range_limit_seeds():
+    """Numbers at the largest double and at the end of the 80-bit extended range, digit exact."""
+    double_limit = (2 ** 54 - 1) * 2 ** 970       # (2^53 - 1/2) * 2^971: rounds up to infinity
+    extended_limit = (2 ** 65 - 1) * 2 ** 16319   # (2^64 - 1/2) * 2^16320
+    if hasattr(sys, "set_int_max_str_digits"):
+        sys.set_int_max_str_digits(10000)  # the extended limit has 4933 digits
+    seeds = {}
+    for name, limit in (("double-limit", double_limit), ("extended-limit", extended_limit)):
+        lines = [f"1 {limit + delta}" for delta in (-1, 0, 1)]
+        seeds[name] = reader_input(("\n".join(lines) + "\n").encode())
+    return seeds
+
+
+def number_string_seeds(strings, rng):
+    """Files of X/Y lines drawn from the number strings, some with a decimal comma."""
+    seeds = {}
+    texts = [text for text, _ in strings]
+    for index in range(120):
+        lines = [f"{rng.choice(texts)} {rng.choice(texts)}" for _ in range(rng.randint(1, 8))]
+        body = "\n".join(lines)
+        comma = index % 3 == 2
+        if comma:
+            body = body.replace(".", ",")
+        seeds[f"numbers-{index:03d}"] = reader_input(body.encode(), comma=comma)
+    return seeds
+
+
+def chart_input(width, height, series, steps=()):
+    """A chart fuzz input: size, series of (x, y) points, then (action, doubles) steps."""
+    data = struct.pack("<HHB", width, height, len(series) - 1)
+    for points in series:
+        data += struct.pack("<B", len(points))
+        for x, y in points:
+            data += struct.pack("<dd", x, y)
+    for action, values in steps:
+        data += struct.pack("<B", action) + b"".join(struct.pack("<d", v) for v in values)
+    return data
+
+
+def chart_seeds(strings, rng):
+    finite = [struct.unpack("<d", struct.pack("<Q", bits))[0] for _, bits in strings]
+    finite = [v for v in finite if v == v and abs(v) != float("inf")]
+    seeds = {
+        "ramp": chart_input(640, 300, [[(i, i * 0.5) for i in range(50)]]),
+        "sine-two-series": chart_input(
+            400, 200, [[(i / 10, (i % 7) - 3) for i in range(200)], [(i / 10, i % 5) for i in range(100)]]),
+        "one-point": chart_input(300, 200, [[(1.0, 1.0)]]),
+        "zoomed": chart_input(500, 300, [[(i, (i * 37) % 11) for i in range(150)]],
+                              [(0, (10.0, 20.0, 2.0, 8.0)), (1, (0.5, -1.0)), (2, (0.5, 15.0, 5.0))]),
+        "tiny-window": chart_input(0, 0, [[(0.0, 0.0), (1.0, 1.0)]]),
+        "large-magnitudes": chart_input(600, 400, [[(1e300, -1e300), (1.7e308, 1.7e308)]]),
+        "denormals": chart_input(600, 400, [[(5e-324, 0.0), (1e-310, 5e-324)]]),
+    }
+    for index in range(40):
+        points = sorted((rng.choice(finite), rng.choice(finite)) for _ in range(rng.randint(1, 12)))
+        seeds[f"numbers-{index:03d}"] = chart_input(rng.randint(1, 1200), rng.randint(1, 900), [points])
+    return seeds
+
+
+def write(directory, seeds):
+    shutil.rmtree(directory, ignore_errors=True)
+    directory.mkdir(parents=True)
+    for name, data in seeds.items():
+        (directory / name).write_bytes(data)
+
+
+def main():
+    rng = random.Random(20261222)
+    strings = number_strings()
+    reader = {**hand_seeds(), **range_limit_seeds(), **number_string_seeds(strings, rng)}
+    write(READER, reader)
+    write(CHART, chart_seeds(strings, rng))
+    print(f"{len(reader)} reader seeds in {READER}, chart seeds in {CHART}")
+
+
+if __name__ == "__main__":
+    main()
