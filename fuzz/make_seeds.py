@@ -127,6 +127,8 @@ def chart_seeds(strings, rng):
         "sine-two-series": chart_input(
             400, 200, [[(i / 10, (i % 7) - 3) for i in range(200)], [(i / 10, i % 5) for i in range(100)]]),
         "one-point": chart_input(300, 200, [[(1.0, 1.0)]]),
+        "flat": chart_input(641, 305, [[(0.0, 1.0), (1.0, 1.0), (2.0, 1.0)]]),
+        "flat-large": chart_input(641, 305, [[(1e300, 1e300), (1e300, 1e300)], [(-3.0, 7.5), (3.0, 7.5)]]),
         "zoomed": chart_input(500, 300, [[(i, (i * 37) % 11) for i in range(150)]],
                               [(0, (10.0, 20.0, 2.0, 8.0)), (1, (0.5, -1.0)), (2, (0.5, 15.0, 5.0))]),
         "tiny-window": chart_input(0, 0, [[(0.0, 0.0), (1.0, 1.0)]]),

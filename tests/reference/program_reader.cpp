@@ -1,10 +1,14 @@
 #include "program_reader.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
+#include <new>
 #include <stdexcept>
 
 #include "series_file.h"
+#include "series_reader.h"
 #include "sysutils.h"
 
 namespace {
@@ -30,6 +34,41 @@ private:
     char previous_;
 };
 
+// Sets the outcome's failure from what a reader threw.
+void Fail(ReadOutcome& outcome, const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EConvertError& e) {
+        outcome.failure = ReadFailure::Convert;
+        outcome.message = e.Message();
+    } catch (const EOverflow& e) {
+        outcome.failure = ReadFailure::Overflow;
+        outcome.message = e.Message();
+    } catch (const EFOpenError& e) {
+        outcome.failure = ReadFailure::Open;
+        outcome.message = e.Message();
+    } catch (const std::exception& e) {
+        outcome.failure = ReadFailure::Other;
+        outcome.message = e.what();
+    }
+}
+
+// Empty when what the arrays say of themselves holds for their points, else what does not.
+std::string Inconsistency(const PointArrays& points)
+{
+    const double* x = points.X.data();
+    const double* y = points.Y.data();
+    if (points.Count == 0)
+        return {};
+    if (points.Ascending && !std::is_sorted(x, x + points.Count))
+        return "the points are said to ascend in X but do not";
+    if (points.YMinimum != *std::min_element(y, y + points.Count) ||
+        points.YMaximum != *std::max_element(y, y + points.Count))
+        return "the lowest or highest Y given is not that of the points";
+    return {};
+}
+
 }  // namespace
 
 ProgramReader::ProgramReader()
@@ -46,13 +85,19 @@ ProgramReader::~ProgramReader()
     std::filesystem::remove_all(directory_, ignored);
 }
 
-ReadOutcome ProgramReader::Read(const std::vector<std::string>& contents, char separator)
+std::vector<std::string> ProgramReader::write(const std::vector<std::string>& contents) const
 {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < contents.size(); ++i) {
         names.push_back((directory_ / ("s" + std::to_string(i + 1) + ".dat")).string());
         WriteFile(names.back(), contents[i]);
     }
+    return names;
+}
+
+ReadOutcome ProgramReader::Read(const std::vector<std::string>& contents, char separator)
+{
+    const std::vector<std::string> names = write(contents);
     const SeparatorFor use(separator);
     ReadOutcome outcome;
     try {
@@ -60,12 +105,38 @@ ReadOutcome ProgramReader::Read(const std::vector<std::string>& contents, char s
             outcome.files.emplace_back();
             ReadSeriesFile(name, [&outcome](double x, double y) { outcome.files.back().emplace_back(x, y); });
         }
-    } catch (const EConvertError& e) {
-        outcome = {outcome.files, ReadFailure::Convert, e.Message()};
-    } catch (const EOverflow& e) {
-        outcome = {outcome.files, ReadFailure::Overflow, e.Message()};
-    } catch (const EFOpenError& e) {
-        outcome = {outcome.files, ReadFailure::Open, e.Message()};
+    } catch (...) {
+        Fail(outcome, std::current_exception());
     }
+    return outcome;
+}
+
+ReadOutcome ProgramReader::Read(SeriesReader& reader, const std::vector<std::string>& contents, char separator)
+{
+    const std::vector<std::string> names = write(contents);
+    const SeparatorFor use(separator);
+    ReadOutcome outcome;
+    for (const std::string& name : names) {
+        const SeriesFileRead read = reader.Read(name);
+        std::vector<Point>& points = outcome.files.emplace_back();
+        for (std::size_t i = 0; i < read.points.Count; ++i)
+            points.emplace_back(read.points.X.data()[i], read.points.Y.data()[i]);
+        if (const std::string problem = Inconsistency(read.points); !problem.empty()) {
+            outcome.failure = ReadFailure::Other;
+            outcome.message = problem;
+            break;
+        }
+        if (read.failure) {
+            Fail(outcome, read.failure);
+            break;
+        }
+    }
+    return outcome;
+}
+
+ReadOutcome InXOrder(ReadOutcome outcome)
+{
+    for (std::vector<Point>& points : outcome.files)
+        std::stable_sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.first < b.first; });
     return outcome;
 }

@@ -6,9 +6,11 @@
 
 #include "reference_reader.h"
 
-// The program's own reader, fed from bytes: each content goes into a file of its own in a private
-// temporary directory, and the files are read in turn as a load reads them, stopping at the
-// first failure.
+class SeriesReader;
+
+// The program's own readers, fed from bytes: each content goes into a file of its own in a
+// private temporary directory, and the files are read in turn as a load reads them, stopping at
+// the first failure.
 class ProgramReader {
 public:
     ProgramReader();
@@ -16,8 +18,17 @@ public:
     ProgramReader(const ProgramReader&) = delete;
     ProgramReader& operator=(const ProgramReader&) = delete;
 
+    // Through ReadSeriesFile: the points in file order.
     ReadOutcome Read(const std::vector<std::string>& contents, char separator);
+    // Through the reader a load uses: each file's points in ascending X, equal X in file order.
+    ReadOutcome Read(SeriesReader& reader, const std::vector<std::string>& contents, char separator);
 
 private:
+    std::vector<std::string> write(const std::vector<std::string>& contents) const;
+
     std::filesystem::path directory_;
 };
+
+// The outcome with each file's points put in ascending X, equal X keeping their order: what the
+// load's reader hands over.
+ReadOutcome InXOrder(ReadOutcome outcome);

@@ -10,7 +10,7 @@
 // and short enough to be checked by eye. Exact values come from the C library's correctly
 // rounding conversion of the accepted digits.
 
-enum class ReadFailure { None, Convert, Overflow, Open };
+enum class ReadFailure { None, Convert, Overflow, Open, Other };
 
 using Point = std::pair<double, double>;
 

@@ -1,6 +1,7 @@
 #include "program_reader.h"
 #include "reader_input.h"
 #include "reference_reader.h"
+#include "series_reader.h"
 
 #include <algorithm>
 #include <bit>
@@ -89,8 +90,8 @@ TEST(ReferenceReader, FollowsTheFileFormat)
     }
 }
 
-// The fuzz targets' seed corpus, read by both readers: the comparison the fuzzer makes, run on
-// every input it starts from.
+// The fuzz targets' seed corpus, read by the reference reader and by both of the program's: the
+// comparisons the fuzzer makes, run on every input it starts from.
 TEST(ReaderAgainstReference, AgreeOnEveryCorpusInput)
 {
     ProgramReader program;
@@ -99,10 +100,12 @@ TEST(ReaderAgainstReference, AgreeOnEveryCorpusInput)
         const std::string bytes = ReadBytes(entry.path());
         const ReaderInput input =
             DecodeReaderInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-        EXPECT_EQ(OutcomeDifference(ReferenceRead(input.contents, input.separator),
-                                    program.Read(input.contents, input.separator)),
-                  "")
-            << entry.path().filename().string();
+        const ReadOutcome expected = ReferenceRead(input.contents, input.separator);
+        EXPECT_EQ(OutcomeDifference(expected, program.Read(input.contents, input.separator)), "")
+            << "ReadSeriesFile, " << entry.path().filename().string();
+        SeriesReader reader({input.chunkSize, input.threads, {}});
+        EXPECT_EQ(OutcomeDifference(InXOrder(expected), program.Read(reader, input.contents, input.separator)), "")
+            << "SeriesReader, " << entry.path().filename().string();
         ++inputs;
     }
     EXPECT_GT(inputs, 100);
