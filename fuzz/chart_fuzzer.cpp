@@ -7,18 +7,22 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "chart.h"
 #include "chart_input.h"
 #include "chart_layout.h"
-#include "chart_native.h"
+#include "chart_painter.h"
+#include "chart_view_access.h"
 
 namespace {
 
@@ -77,15 +81,44 @@ void CheckLayout(const TChart& chart, QSize size)
     CheckAxis("left", layout.left, layout.ranges->Left, layout.yScale(), plot.bottom(), plot.top());
 }
 
+// A chart drawn as the chart's widget draws it, into memory kept from one input to the next: a
+// fresh image at every run would spend most of the fuzzer's time faulting in new pages.
+class Canvas {
+public:
+    const QImage& draw(TChart& chart, QSize size, PointSelection selection)
+    {
+        const std::size_t bytes = std::size_t(size.width()) * std::size_t(size.height()) * 4;
+        if (bytes_.size() < bytes)
+            bytes_.resize(bytes);
+        std::fill_n(bytes_.begin(), bytes, 0x5A);
+        image_ = QImage(bytes_.data(), size.width(), size.height(), size.width() * 4, QImage::Format_RGB32);
+        ChartViewAccess::trimShownPoints(chart);
+        QPainter painter(&image_);
+        PaintChart(painter, chart, ChartViewAccess::decimated(chart), size, QApplication::font(),
+                   QApplication::palette(), selection);
+        return image_;
+    }
+
+private:
+    std::vector<uchar> bytes_;
+    QImage image_;
+};
+
 void CheckDecimation(TChart& chart, QSize size)
 {
-    const QImage decimated = RenderChart(chart, size, PointSelection::Decimated);
-    const QImage every = RenderChart(chart, size, PointSelection::EveryPoint);
-    for (int y = 0; y < size.height(); ++y)
+    static Canvas decimatedCanvas;
+    static Canvas everyCanvas;
+    const QImage& decimated = decimatedCanvas.draw(chart, size, PointSelection::Decimated);
+    const QImage& every = everyCanvas.draw(chart, size, PointSelection::EveryPoint);
+    const std::size_t rowBytes = std::size_t(size.width()) * 4;
+    for (int y = 0; y < size.height(); ++y) {
+        if (std::memcmp(decimated.constScanLine(y), every.constScanLine(y), rowBytes) == 0)
+            continue;
         for (int x = 0; x < size.width(); ++x)
             if (decimated.pixel(x, y) != every.pixel(x, y))
                 Finding("the decimated line differs from every point joined at pixel " + std::to_string(x) + ","
                         + std::to_string(y));
+    }
 }
 
 void Apply(TChart& chart, const ChartInput::Step& step)

@@ -1,5 +1,6 @@
 #include "chart_input.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -30,8 +31,11 @@ private:
     std::size_t offset_ = 0;
 };
 
-constexpr int kWidestChart = 1200;
-constexpr int kHighestChart = 900;
+constexpr int kWidestChart = 4000;
+constexpr int kHighestChart = 3000;
+// Charts of more pixels are made lower: each is drawn twice per action, and a large area adds
+// little that a wide or a high one does not.
+constexpr int kLargestArea = 800 * 600;
 constexpr int kMostSeries = 3;
 constexpr int kActions = 5;
 // Each action draws the chart twice more; a few are enough to reach any view.
@@ -47,6 +51,7 @@ ChartInput DecodeChartInput(const std::uint8_t* data, std::size_t size)
     ChartInput input;
     input.width = 1 + bytes.take<std::uint16_t>() % kWidestChart;
     input.height = 1 + bytes.take<std::uint16_t>() % kHighestChart;
+    input.height = std::max(1, std::min(input.height, kLargestArea / input.width));
     input.series.resize(1 + bytes.take<std::uint8_t>() % kMostSeries);
     for (auto& points : input.series) {
         const int count = bytes.take<std::uint8_t>();

@@ -6,7 +6,8 @@
 #include <vector>
 
 // What a chart fuzz input asks for, read from the front, every number little-endian, the missing
-// rest read as zeros: the chart's width and height (two 16-bit numbers), the number of series
+// rest read as zeros: the chart's width and height (two 16-bit numbers, up to 4000 by 3000 pixels
+// and 800 by 600 in area), the number of series
 // (one byte, one to three), for each series a byte with its number of points followed by that
 // many pairs of 64-bit doubles, X then Y (pairs that are not finite are left out, as the reader
 // can give none), then until the input ends (at most eight of them) the user's zoom and scroll actions, each a byte that
