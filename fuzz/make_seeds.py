@@ -135,10 +135,38 @@ def chart_seeds(strings, rng):
         "large-magnitudes": chart_input(600, 400, [[(1e300, -1e300), (1.7e308, 1.7e308)]]),
         "denormals": chart_input(600, 400, [[(5e-324, 0.0), (1e-310, 5e-324)]]),
     }
+    seeds.update(chart_regression_seeds())
     for index in range(40):
         points = sorted((rng.choice(finite), rng.choice(finite)) for _ in range(rng.randint(1, 12)))
         seeds[f"numbers-{index:03d}"] = chart_input(rng.randint(1, 1200), rng.randint(1, 900), [points])
     return seeds
+
+
+def chart_regression_seeds():
+    """Charts that once drew wrongly or not at all, found by the fuzzer or reported."""
+    h = float.fromhex
+    largest = h("0x1.fffffffffffffp+1023")
+    return {
+        "regression-one-ulp-span": chart_input(640, 300, [[(0.0, 1.0), (1.0, h("0x1.0000000000001p+0"))]]),
+        "regression-span-beyond-largest-double": chart_input(641, 305, [[(-largest, -largest), (largest, largest)]]),
+        "regression-tiny-span-through-zero": chart_input(
+            1119, 600, [[(h("0x1.8000000000400p-1018"), h("0x0.000004002afd8p-1022")), (0.0, 0.0)], [], []]),
+        "regression-zoom-about-by-a-huge-factor": chart_input(
+            600, 584, [[(h("0x1.f3c8802000075p-1022"), h("0x1.b3c8800750000p+599"))]],
+            [(127, (h("0x1.e42d130773b76p+1023"), 0.0, 0.0))]),
+        "regression-far-points-in-one-column": chart_input(
+            421, 467,
+            [[(h("-0x1.e60000040f012p-636"), h("0x1.1e2026f34e0cep-1019")),
+              (h("0x0.0000000600000p-1022"), h("0x1.0000000405140p+257")),
+              (h("0x1.0514000000000p+1"), h("0x1.0125000000000p+16"))]],
+            [(0, (h("0x1.3f00000000000p-340"), h("0x1.fce983e000042p+31"),
+                  h("0x1.2026f34e00000p+31"), h("0x1.ab3f000000000p+35")))]),
+        "regression-denormal-zoom": chart_input(
+            421, 600, [[(h("-0x1.2500000000000p+770"), h("0x0.0000060000040p-1022"))]],
+            [(0, (h("0x1.0000000405140p+257"), h("0x1.0000040f03a12p-25"),
+                  h("0x1.9e0000041ce98p+756"), h("0x0.000000041e202p-1022"))),
+             (0, (h("0x0.000422ab3f040p-1022"), h("0x0.00040a4380000p-1022"), 0.0, 0.0))]),
+    }
 
 
 def write(directory, seeds):
