@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -43,6 +45,15 @@ constexpr std::size_t kMostSteps = 8;
 // How many doubles each action takes, in the order of ChartInput::Action.
 constexpr int kActionValues[kActions] = {4, 2, 3, 0, 0};
 
+// The double steps units in the last place above value (below it for negative steps).
+double StepUlps(double value, int steps)
+{
+    const double toward = steps < 0 ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    for (int i = 0; i < std::abs(steps); ++i)
+        value = std::nextafter(value, toward);
+    return value;
+}
+
 }  // namespace
 
 ChartInput DecodeChartInput(const std::uint8_t* data, std::size_t size)
@@ -54,10 +65,18 @@ ChartInput DecodeChartInput(const std::uint8_t* data, std::size_t size)
     input.height = std::max(1, std::min(input.height, kLargestArea / input.width));
     input.series.resize(1 + bytes.take<std::uint8_t>() % kMostSeries);
     for (auto& points : input.series) {
-        const int count = bytes.take<std::uint8_t>();
-        for (int i = 0; i < count; ++i) {
-            const double x = bytes.take<double>();
-            const double y = bytes.take<double>();
+        const int form = bytes.take<std::uint8_t>();
+        const bool close = (form & 0x80) != 0;
+        double x = 0;
+        double y = 0;
+        for (int i = 0; i < (form & 0x7F); ++i) {
+            if (close && i > 0) {
+                x = StepUlps(x, bytes.take<std::int8_t>());
+                y = StepUlps(y, bytes.take<std::int8_t>());
+            } else {
+                x = bytes.take<double>();
+                y = bytes.take<double>();
+            }
             if (std::isfinite(x) && std::isfinite(y))
                 points.emplace_back(x, y);
         }

@@ -108,9 +108,17 @@ def number_string_seeds(strings, rng):
 
 
 def chart_input(width, height, series, steps=()):
-    """A chart fuzz input: size, series of (x, y) points, then (action, doubles) steps."""
+    """A chart fuzz input: size, series of (x, y) points, then (action, doubles) steps. A series
+    given as ("close", (x, y), [(dx, dy), ...]) starts at (x, y) and steps by units in the last
+    place."""
     data = struct.pack("<HHB", width, height, len(series) - 1)
     for points in series:
+        if points and points[0] == "close":
+            _, (x, y), offsets = points
+            data += struct.pack("<Bdd", 0x80 | (len(offsets) + 1), x, y)
+            data += b"".join(struct.pack("<bb", dx, dy) for dx, dy in offsets)
+            continue
+        assert len(points) < 128
         data += struct.pack("<B", len(points))
         for x, y in points:
             data += struct.pack("<dd", x, y)
@@ -125,11 +133,13 @@ def chart_seeds(strings, rng):
     seeds = {
         "ramp": chart_input(640, 300, [[(i, i * 0.5) for i in range(50)]]),
         "sine-two-series": chart_input(
-            400, 200, [[(i / 10, (i % 7) - 3) for i in range(200)], [(i / 10, i % 5) for i in range(100)]]),
+            400, 200, [[(i / 10, (i % 7) - 3) for i in range(120)], [(i / 10, i % 5) for i in range(100)]]),
         "one-point": chart_input(300, 200, [[(1.0, 1.0)]]),
         "flat": chart_input(641, 305, [[(0.0, 1.0), (1.0, 1.0), (2.0, 1.0)]]),
+        "close-steps": chart_input(641, 305, [("close", (1.0, 1e-300), [(1, 3), (2, -5), (8, 1), (1, 0)])]),
+        "close-steps-large": chart_input(641, 305, [("close", (-1e300, 4.5e15), [(4, 20), (100, -7)])]),
         "flat-large": chart_input(641, 305, [[(1e300, 1e300), (1e300, 1e300)], [(-3.0, 7.5), (3.0, 7.5)]]),
-        "zoomed": chart_input(500, 300, [[(i, (i * 37) % 11) for i in range(150)]],
+        "zoomed": chart_input(500, 300, [[(i, (i * 37) % 11) for i in range(120)]],
                               [(0, (10.0, 20.0, 2.0, 8.0)), (1, (0.5, -1.0)), (2, (0.5, 15.0, 5.0))]),
         "tiny-window": chart_input(0, 0, [[(0.0, 0.0), (1.0, 1.0)]]),
         "large-magnitudes": chart_input(600, 400, [[(1e300, -1e300), (1.7e308, 1.7e308)]]),
