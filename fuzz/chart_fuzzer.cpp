@@ -44,7 +44,7 @@ std::string Range(const TAxisRange& range)
 }
 
 // The ticks of one axis: few, finite, ascending, on the plot between the pixels of its ends
-// (one pixel of slack for rounding), and no two with the same label.
+// (a pixel of slack for rounding), and no two with the same label.
 void CheckAxis(const char* axis, const AxisTicks& ticks, const TAxisRange& range, const Scale& scale, double pixelA,
                double pixelB)
 {
@@ -61,8 +61,13 @@ void CheckAxis(const char* axis, const AxisTicks& ticks, const TAxisRange& range
             Finding(where + "a tick that is not finite");
         if (i > 0 && !(ticks.values[i - 1] < value))
             Finding(where + "ticks not ascending");
-        if (pixel < std::min(pixelA, pixelB) - 1 || pixel > std::max(pixelA, pixelB) + 1)
-            Finding(where + "a tick off the plot, at pixel " + std::to_string(pixel));
+        // No tick can be placed closer than one unit in the last place of its value, which on
+        // the narrowest spans is a pixel or more.
+        const double ulpPixels = std::fabs(scale.toPixel(std::nextafter(value, HUGE_VAL)) - pixel);
+        const double slack = 1 + (std::isfinite(ulpPixels) ? ulpPixels : 0);
+        if (pixel < std::min(pixelA, pixelB) - slack || pixel > std::max(pixelA, pixelB) + slack)
+            Finding(where + "a tick off the plot, at pixel " + std::to_string(pixel) + " of "
+                    + std::to_string(pixelA) + " to " + std::to_string(pixelB));
         if (!ticks.labels[i].isEmpty() && !labels.insert(ticks.labels[i]).second)
             Finding(where + "two ticks labelled " + ticks.labels[i].toStdString());
     }
