@@ -86,6 +86,12 @@ void CheckLayout(const TChart& chart, QSize size)
     CheckAxis("left", layout.left, layout.ranges->Left, layout.yScale(), plot.bottom(), plot.top());
 }
 
+std::string Colour(QRgb pixel)
+{
+    return "rgb(" + std::to_string(qRed(pixel)) + ", " + std::to_string(qGreen(pixel)) + ", "
+         + std::to_string(qBlue(pixel)) + ")";
+}
+
 // A chart drawn as the chart's widget draws it, into memory kept from one input to the next: a
 // fresh image at every run would spend most of the fuzzer's time faulting in new pages.
 class Canvas {
@@ -122,7 +128,8 @@ void CheckDecimation(TChart& chart, QSize size)
         for (int x = 0; x < size.width(); ++x)
             if (decimated.pixel(x, y) != every.pixel(x, y))
                 Finding("the decimated line differs from every point joined at pixel " + std::to_string(x) + ","
-                        + std::to_string(y));
+                        + std::to_string(y) + ": " + Colour(decimated.pixel(x, y)) + " instead of "
+                        + Colour(every.pixel(x, y)));
     }
 }
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of the fuzz targets into fuzz/corpus/: reader inputs built from the
 public number strings and by hand for each line-break and NUL rule, and chart inputs built from
-the same numbers. Deterministic; run it again after changing it and commit what it writes."""
+the same numbers. Inputs that the fuzzers found and that still fail go into fuzz/findings/ until
+they are fixed, when they move to the seeds. Deterministic; run it again after changing it and
+commit what it writes."""
 
 import random
 import shutil
@@ -13,6 +15,7 @@ HERE = Path(__file__).resolve().parent
 NUMBER_STRINGS = HERE.parent / "tests" / "unit" / "rtl" / "data" / "number-strings"
 READER = HERE / "corpus" / "reader"
 CHART = HERE / "corpus" / "chart"
+FINDINGS = HERE / "findings"
 
 
 def number_strings():
@@ -179,6 +182,16 @@ def chart_regression_seeds():
     }
 
 
+def chart_findings():
+    """Charts the fuzzer found drawn wrongly, not yet fixed."""
+    return {
+        # The decimated line leaves out a pixel of the line on the plot's bottom edge, at the
+        # foot of a steep join, that drawing every point lights.
+        "chart-decimation-misses-a-pixel-on-the-plot-edge": chart_input(
+            247, 1934, [[(0.0, 0.0), (1e-300, 1e155), (169.4, 2.0), (171.4, 0.0)]]),
+    }
+
+
 def write(directory, seeds):
     shutil.rmtree(directory, ignore_errors=True)
     directory.mkdir(parents=True)
@@ -192,6 +205,7 @@ def main():
     reader = {**hand_seeds(), **range_limit_seeds(), **number_string_seeds(strings, rng)}
     write(READER, reader)
     write(CHART, chart_seeds(strings, rng))
+    write(FINDINGS, chart_findings())
     print(f"{len(reader)} reader seeds in {READER}, chart seeds in {CHART}")
 
 
