@@ -62,6 +62,8 @@ HAND_SEEDS = {
     "signs-and-exponents": b"-1.5e2 +.5e-1\n5. -0\n",
     "lone-sign": b"- 2\n",
     "exponent-cap": b"1e499 2\n1e0000000000499 1\n1e5000 2\n",
+    "exponent-cap-negative": b"1e-4999 1\n1e-0004990 2\n-.5E+04990 3\n",
+    "exponent-cap-negative-past": b"1 1e-5000\n",
     "overflow-x-bad-y": b"1e400 bad\n",
     "overflow-y": b"1 1e400\n",
     "beyond-extended-x": b"1e4999 1e400\n",
