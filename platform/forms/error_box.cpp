@@ -5,6 +5,7 @@
 #include "dialog_parent.h"
 #include "forms.h"
 #include "native_text.h"
+#include "shortened_text.h"
 
 std::string ErrorBoxText(const std::string& message)
 {
@@ -15,8 +16,9 @@ std::string ErrorBoxText(const std::string& message)
 
 void ShowErrorBox(const std::string& message)
 {
-    QMessageBox box(QMessageBox::Critical, NativeText(Application->Title()),
-                    NativeText(ErrorBoxText(message)), QMessageBox::Ok, DialogParent());
+    const QString text = NativeText(ShortenedText(ErrorBoxText(message)));
+    QMessageBox box(QMessageBox::Critical, NativeText(Application->Title()), text,
+                    QMessageBox::Ok, DialogParent());
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

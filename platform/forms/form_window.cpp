@@ -4,6 +4,11 @@
 
 void FormWindow::closeEvent(QCloseEvent* event)
 {
+    if (closeWhileBusy) {
+        event->ignore();
+        closeWhileBusy();
+        return;
+    }
     event->accept();
     if (closed)
         closed();

@@ -8,6 +8,9 @@ class FormWindow : public QMainWindow {
 public:
     // Run once the window has closed (the main form's ends the program).
     std::function<void()> closed;
+    // While set, the window refuses to close and runs this instead: a long command running then
+    // stops first, and closes the window once it has.
+    std::function<void()> closeWhileBusy;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

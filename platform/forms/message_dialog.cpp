@@ -8,6 +8,7 @@
 #include "dialogs.h"
 #include "forms.h"
 #include "native_text.h"
+#include "shortened_text.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ private:
 
 void ShowMessage(const std::string& text)
 {
-    MessageDialog box(NativeText(Application->Title()), NativeText(text), DialogParent());
+    MessageDialog box(NativeText(Application->Title()), NativeText(ShortenedText(text)),
+                      DialogParent());
     box.exec();
 }

@@ -1,18 +1,109 @@
+#include <QApplication>
+#include <QPointer>
+#include <cassert>
+
+#include "dialog_parent.h"
 #include "dialogs.h"
+#include "form_native.h"
+#include "forms.h"
+#include "input_blocker.h"
+#include "native_access.h"
+#include "native_text.h"
+#include "progress_dialog.h"
+#include "progress_native.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
+namespace {
 
-// For now only the events are handled; the dialog comes with the parallel load.
+ProgressClock& Clock()
+{
+    static ProgressClock clock;
+    return clock;
+}
+
+std::chrono::steady_clock::time_point Now()
+{
+    return Clock() ? Clock()() : std::chrono::steady_clock::now();
+}
+
+}  // namespace
+
+void SetProgressClock(ProgressClock clock)
+{
+    Clock() = std::move(clock);
+}
+
 struct TProgress::Native {
+    std::chrono::steady_clock::time_point start = Now();
+    InputBlocker blocker;
+    // The main form's window, which waits for the command when the user closes it.
+    QPointer<FormWindow> mainWindow;
+    QPointer<ProgressDialog> dialog;
+    bool opened = false;
+    bool cancelled = false;
+    bool closeWhenDone = false;
+
+    void holdClose();
+    void open();
 };
 
-TProgress::TProgress() : native_(std::make_unique<Native>()) {}
-
-TProgress::~TProgress() = default;
-
-bool TProgress::Update(const std::string&, std::uint64_t, std::uint64_t)
+void TProgress::Native::holdClose()
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    return true;
+    TForm* main = Application->MainForm();
+    if (main == nullptr)
+        return;
+    mainWindow = NativeAccess::Of(*main).window.get();
+    assert(!mainWindow->closeWhileBusy && "TProgress: only one at a time");
+    mainWindow->closeWhileBusy = [this] {
+        cancelled = true;
+        closeWhenDone = true;
+    };
+}
+
+// Makes the dialog, not shown yet. It is not modal for Qt, which would then drop the close box
+// of the window behind it; the input blocker keeps that window from taking clicks and keys.
+void TProgress::Native::open()
+{
+    opened = true;
+    dialog = new ProgressDialog(DialogParent());
+    dialog->setWindowTitle(NativeText(Application->Title()));
+    QObject::connect(dialog, &QDialog::rejected, [this] { cancelled = true; });
+    blocker.LetThrough(dialog);
+    // The command's busy cursor would hide that Cancel can be pressed.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+}
+
+TProgress::TProgress() : native_(std::make_unique<Native>())
+{
+    native_->holdClose();
+}
+
+TProgress::~TProgress()
+{
+    Native& progress = *native_;
+    if (progress.opened) {
+        delete progress.dialog;
+        QApplication::restoreOverrideCursor();
+    }
+    if (progress.mainWindow != nullptr) {
+        progress.mainWindow->closeWhileBusy = nullptr;
+        if (progress.closeWhenDone)
+            progress.mainWindow->close();
+    }
+}
+
+bool TProgress::Update(const std::string& fileName, std::uint64_t done, std::uint64_t total)
+{
+    Native& progress = *native_;
+    if (!progress.cancelled && !progress.opened && Now() - progress.start >= kProgressDelay)
+        progress.open();
+    if (!progress.cancelled && progress.dialog != nullptr) {
+        progress.dialog->SetText(QStringLiteral("Reading %1").arg(NativeText(fileName)));
+        progress.dialog->SetProgress(done, total);
+        if (!progress.dialog->isVisible()) {
+            progress.dialog->show();
+            progress.dialog->activateWindow();
+        }
+    }
+    QCoreApplication::processEvents();
+    return !progress.cancelled;
 }

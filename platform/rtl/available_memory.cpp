@@ -6,6 +6,9 @@
 #include <sstream>
 #include <string>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
 
 std::optional<std::uint64_t> NumberAt(std::string_view text)
@@ -125,13 +128,39 @@ std::optional<std::uint64_t> GroupAllowance()
         for (const Files& files : kFiles) {
             if (files.version != group.version)
                 continue;
-            const std::string directory = std::string(files.root).append(group.path).append("/");
-            const auto limit = FileText(directory + files.limit);
-            const auto usage = FileText(directory + files.usage);
-            if (limit && usage)
-                return GroupAllowanceOf(*limit, *usage);
+            // A limit set on an enclosing group (a user's slice, say) binds as well as the
+            // group's own, so the least allowance along the path counts.
+            std::optional<std::uint64_t> least;
+            bool found = false;
+            for (std::string_view path = group.path; !path.empty() && path != "/";
+                 path = path.substr(0, path.find_last_of('/'))) {
+                const std::string directory = std::string(files.root).append(path).append("/");
+                const auto limit = FileText(directory + files.limit);
+                const auto usage = FileText(directory + files.usage);
+                if (!limit || !usage)
+                    continue;
+                found = true;
+                if (const auto allowance = GroupAllowanceOf(*limit, *usage))
+                    least = least ? std::min(*least, *allowance) : *allowance;
+            }
+            if (found)
+                return least;
         }
     return std::nullopt;
+}
+
+// What a limit on the process's address space (setrlimit, prlimit --as) leaves of it.
+std::optional<std::uint64_t> AddressSpaceLeft()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::nullopt;
+    const auto statm = FileText("/proc/self/statm");
+    const auto pages = statm ? NumberAt(*statm) : std::nullopt;
+    if (!pages)
+        return std::nullopt;
+    const std::uint64_t used = *pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+    return limit.rlim_cur > used ? limit.rlim_cur - used : 0;
 }
 
 }
@@ -139,9 +168,9 @@ std::optional<std::uint64_t> GroupAllowance()
 std::optional<std::uint64_t> AvailableMemory()
 {
     const auto meminfo = FileText("/proc/meminfo");
-    const auto system = meminfo ? MemAvailableOf(*meminfo) : std::nullopt;
-    const auto group = GroupAllowance();
-    if (system && group)
-        return std::min(*system, *group);
-    return system ? system : group;
+    std::optional<std::uint64_t> least = meminfo ? MemAvailableOf(*meminfo) : std::nullopt;
+    for (const auto bound : {GroupAllowance(), AddressSpaceLeft()})
+        if (bound)
+            least = least ? std::min(*least, *bound) : *bound;
+    return least;
 }

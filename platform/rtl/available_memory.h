@@ -6,8 +6,9 @@
 #include <vector>
 
 // The bytes this process may still take before the system would rather kill it than give it
-// more: the lesser of what the kernel reports available and what the process's memory control
-// group still allows. None when neither can be read.
+// more, or before an allocation fails: the least of what the kernel reports available, what the
+// process's memory control group and the groups enclosing it still allow, and what a limit on its
+// address space leaves. None when none of them can be read.
 std::optional<std::uint64_t> AvailableMemory();
 
 // The MemAvailable line of /proc/meminfo text, in bytes.

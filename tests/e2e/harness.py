@@ -269,6 +269,14 @@ class Session:
     def wait_for_no_dialog(self, timeout=DEFAULT_TIMEOUT):
         wait_for(lambda: not self.dialogs(), timeout, "the dialog to close")
 
+    def wait_for_modal_dialog(self, timeout=DEFAULT_TIMEOUT):
+        """The first modal dialog to appear (a message or error box, not the progress dialog
+        that a long load shows first), as (window, title)."""
+        def look():
+            return next(((window, title) for window, title in self.dialogs()
+                         if "_NET_WM_STATE_MODAL" in self.states(window)), None)
+        return wait_for(look, timeout, "a modal dialog")
+
     def popups(self):
         """The mapped popup windows (open menus), topmost last."""
         return [w for w in self.top_level_windows() if not self._managed(w)]

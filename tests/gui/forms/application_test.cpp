@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
@@ -70,6 +71,22 @@ TEST_F(TopLevelHandler, ErrorTextIsShownAsPlainText)
     Application->HandleEvent([] { throw EFOpenError("<b>s1.dat</b>"); });
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "Cannot open file <b>s1.dat</b>.");
+}
+
+TEST_F(TopLevelHandler, ShowsAMessageOfSeveralMegabytesShortened)
+{
+    const std::string line(8 << 20, 'x');
+    ModalBoxWatcher boxes;
+    Application->HandleEvent([&] { throw EConvertError(line); });
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    const QString& text = boxes.boxes()[0].text;
+    EXPECT_LT(text.size(), 4000);
+    EXPECT_TRUE(text.startsWith("'xxxx")) << text.left(20).toStdString();
+    EXPECT_TRUE(text.endsWith("xxxx' is not a valid floating point value."))
+        << text.right(60).toStdString();
+    const std::size_t length = line.size() + std::strlen("'' is not a valid floating point value.");
+    EXPECT_TRUE(text.contains(QString(" (%1 characters in all) ").arg(length)))
+        << text.mid(1590, 50).toStdString();
 }
 
 TEST_F(TopLevelHandler, RegionalSettingsAreReadAgainWhenTheyChange)

@@ -106,4 +106,17 @@ TEST_F(MessageDialog, ShowsTextAsItIs)
     EXPECT_EQ(shown.text, "<i>File</i> &not found\n\n  indented");
 }
 
+TEST_F(MessageDialog, ShowsATextOfSeveralMegabytesShortened)
+{
+    const std::string text = "first " + std::string(8 << 20, 'x') + " last";
+    const Shown shown = ShowAndPress(text, Qt::Key_Return);
+    EXPECT_TRUE(shown.closed);
+    EXPECT_LT(shown.text.size(), 4000);
+    // The dialog breaks its lines at spaces or anywhere; compare without them.
+    const QString words = QString(shown.text).remove(' ').remove('\n');
+    EXPECT_TRUE(words.startsWith("firstxxxx")) << words.left(20).toStdString();
+    EXPECT_TRUE(words.endsWith("xxxxlast")) << words.right(20).toStdString();
+    EXPECT_TRUE(words.contains(QString("(%1charactersinall)").arg(text.size())));
+}
+
 }  // namespace

@@ -1,5 +1,11 @@
 #include "available_memory.h"
 
+#include <fstream>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 // The kernel's texts, as /proc and the control group files give them.
@@ -58,4 +64,27 @@ TEST(AvailableMemory, AllowsAGroupItsLimitLessItsUsage)
     EXPECT_EQ(GroupAllowanceOf("max\n", "104857600\n"), std::nullopt);
     EXPECT_EQ(GroupAllowanceOf("9223372036854771712\n", "885071872\n"), std::nullopt);
     EXPECT_EQ(GroupAllowanceOf("", "1\n"), std::nullopt);
+}
+
+TEST(AvailableMemory, CountsWhatAnAddressSpaceLimitLeaves)
+{
+    // In a child, so that the limit binds nothing else of the test run.
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        constexpr std::uint64_t kLeft = std::uint64_t{256} << 20;
+        std::ifstream statm("/proc/self/statm");
+        std::uint64_t pages = 0;
+        statm >> pages;
+        const std::uint64_t used = pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+        const rlimit limit{used + kLeft, used + kLeft};
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(2);
+        const auto available = AvailableMemory();
+        _exit(available && *available <= kLeft ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

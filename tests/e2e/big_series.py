@@ -1,0 +1,16 @@
+"""Series data files of hundreds of MB, made quickly: one file written, linked under every name."""
+
+import os
+
+LINES_PER_FILE = 8_000_000  # about 160 MB
+
+
+def write_big_series(directory, names, lines=LINES_PER_FILE):
+    """Files of that many points in ascending X, one under each name (one file's bytes on disk)."""
+    first = os.path.join(directory, names[0])
+    with open(first, "w") as out:
+        for start in range(0, lines, 1_000_000):
+            end = min(start + 1_000_000, lines)
+            out.write("".join(f"{x} 0.123456789\n" for x in range(start, end)))
+    for name in names[1:]:
+        os.link(first, os.path.join(directory, name))

@@ -1,0 +1,145 @@
+#!/usr/bin/python3
+"""Loads bigger than the memory the program may use: the error box, and the program goes on.
+
+Two kinds of limit: a process memory limit (prlimit --as), under which an allocation fails, and
+a memory control group, under which the system would rather kill the program than fail an
+allocation. The box is read through accessibility.
+"""
+
+import os
+import subprocess
+import tempfile
+import unittest
+
+import accessibility
+import harness
+from big_series import LINES_PER_FILE, write_big_series
+from harness import wait_for
+
+TITLE = "seriesplot"
+NAMES = tuple(f"s{number:02}.dat" for number in range(1, 11))
+POINT_BYTES = LINES_PER_FILE * len(NAMES) * 16
+MB = 1 << 20
+
+
+def memory_group_root():
+    """Where this process's memory control group lives, as (directory, cgroup v2?), or None."""
+    mounts = {}
+    with open("/proc/self/mountinfo") as info:
+        for line in info:
+            fields, _, super_part = line.partition(" - ")
+            kind, _, options = super_part.split()[:3]
+            mount_point = fields.split()[4]
+            if kind == "cgroup2":
+                mounts.setdefault("v2", mount_point)
+            elif kind == "cgroup" and "memory" in options.split(","):
+                mounts["v1"] = mount_point
+    with open("/proc/self/cgroup") as groups:
+        for line in groups:
+            number, controllers, path = line.rstrip("\n").split(":", 2)
+            if "v1" in mounts and "memory" in controllers.split(","):
+                return os.path.join(mounts["v1"], path.lstrip("/")), False
+            if "v2" in mounts and number == "0" and "v1" not in mounts:
+                return os.path.join(mounts["v2"], path.lstrip("/")), True
+    return None
+
+
+def make_memory_group(limit):
+    """A new memory control group under this process's own, limited to limit bytes; or a text
+    that says why none can be made here."""
+    root = memory_group_root()
+    if root is None:
+        return None, "no memory control group is mounted"
+    parent, v2 = root
+    group = os.path.join(parent, f"seriesplot-test-{os.getpid()}")
+    try:
+        os.mkdir(group)
+    except OSError as error:
+        return None, f"cannot make a control group under {parent}: {error}"
+    try:
+        with open(os.path.join(group, "memory.max" if v2 else "memory.limit_in_bytes"), "w") as out:
+            out.write(str(limit))
+    except OSError as error:
+        os.rmdir(group)
+        return None, f"cannot limit the memory of a new control group under {parent}: {error}"
+    return group, None
+
+
+class MemoryLimit(unittest.TestCase):
+    def setUp(self):
+        directory = tempfile.TemporaryDirectory(prefix="seriesplot-e2e-memory-")
+        self.addCleanup(directory.cleanup)
+        self.directory = directory.name
+        write_big_series(self.directory, NAMES)
+
+    def start(self, launcher=()):
+        self.reader = accessibility.Reader()
+        self.session = harness.Session(harness.executable(), self.directory,
+                                       env=accessibility.ENVIRONMENT,
+                                       command=[*launcher, harness.executable()])
+        self.session.__enter__()
+        self.addCleanup(self.session.close)
+        self.window = self.session.main_window("Form1")
+        self.reader.application()
+
+    def choose(self, *keys):
+        self.session.focus(self.window)
+        self.session.key(keys[0])
+        self.session.wait_for_popup()
+        self.session.key(*keys[1:])
+
+    def enabled(self, caption):
+        return "enabled" in accessibility.states(self.reader.menu_item(caption))
+
+    def file_items(self):
+        diagram = self.reader.menu_item("Diagram")
+        return [accessibility.name(node) for node in accessibility.descendants(diagram)
+                if accessibility.role(node) == "menu item" and node is not diagram]
+
+    def assert_load_stops_with_out_of_memory_and_the_program_goes_on(self):
+        self.choose("alt+f", "l")
+        # The box, or the program's end if the system killed it.
+        alert = wait_for(lambda: self.reader.window("alert", TITLE) or not self.session.running(),
+                         timeout=300, what="the error box")
+        self.assertTrue(self.session.running(),
+                        f"the program ended with {self.session.program.returncode}")
+        self.assertIn("Out of memory.", accessibility.texts(alert))
+        box, _ = self.session.wait_for_modal_dialog()
+        self.session.focus(box)
+        self.session.press_enter()
+        self.session.wait_for_no_dialog()
+        begun = self.file_items()
+        self.assertLess(len(begun), len(NAMES), "all points fitted after all")
+        self.assertEqual(begun, list(NAMES[:len(begun)]))
+        self.assertTrue(self.enabled("Load Series"))
+        self.assertFalse(self.enabled("Free All Series"))
+        self.choose("alt+f", "e")
+        self.assertEqual(self.session.wait_exit(), 0)
+
+    def test_a_process_memory_limit(self):
+        self.start()
+        pid = self.session.program.pid
+        with open(f"/proc/{pid}/status") as status:
+            size = next(int(line.split()[1]) * 1024 for line in status
+                        if line.startswith("VmSize:"))
+        # Room for a file's points or so, far from all of them. A load that stops with the address
+        # space all but full leaves the program little to go on with (its accessibility
+        # connection has been seen to go), which is not what this case is about.
+        limit = size + 256 * MB
+        self.assertLess(limit, size + POINT_BYTES)
+        subprocess.run(["prlimit", f"--pid={pid}", f"--as={limit}"], check=True)
+        self.assert_load_stops_with_out_of_memory_and_the_program_goes_on()
+
+    def test_a_memory_control_group(self):
+        limit = 600 * MB
+        group, why_not = make_memory_group(limit)
+        if group is None:
+            self.skipTest(f"no memory control group can be made here: {why_not}")
+        self.addCleanup(os.rmdir, group)
+        join_group = ["sh", "-c", 'echo $$ > "$0/cgroup.procs" && exec "$@"', group]
+        self.start(launcher=join_group)
+        self.assert_load_stops_with_out_of_memory_and_the_program_goes_on()
+
+
+if __name__ == "__main__":
+    accessibility.main()

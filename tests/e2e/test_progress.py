@@ -1,0 +1,146 @@
+#!/usr/bin/python3
+"""Long loads seen from outside: the progress dialog, Cancel, and closing the window meanwhile.
+
+The program runs on one core (taskset), so that a load of about 2 GB (one file's bytes under
+twelve names) lasts seconds on any machine and the dialog stays open long enough for the test to
+act. The dialog is read through accessibility. The waits are generous guards for slow builds
+(sanitizers), never measurements.
+"""
+
+import contextlib
+import os
+import tempfile
+import unittest
+
+import accessibility
+import harness
+from big_series import write_big_series
+from harness import wait_for
+
+TITLE = "seriesplot"
+FILES = tuple(f"s{number:02}.dat" for number in range(1, 13))
+PATIENCE = 120  # seconds: a guard for a slow build, far beyond what a load needs
+
+
+class LongLoad(unittest.TestCase):
+    def setUp(self):
+        directory = tempfile.TemporaryDirectory(prefix="seriesplot-e2e-progress-")
+        self.addCleanup(directory.cleanup)
+        self.directory = directory.name
+        write_big_series(self.directory, FILES)
+
+    def start(self):
+        """Starts the program on one core; the returned stack, once closed, stops it again."""
+        run = contextlib.ExitStack()
+        self.addCleanup(run.close)
+        self.reader = accessibility.Reader()
+        one_core = min(os.sched_getaffinity(0))
+        self.session = run.enter_context(harness.Session(
+            harness.executable(), self.directory, env=accessibility.ENVIRONMENT,
+            command=["taskset", "-c", str(one_core), harness.executable()]))
+        self.window = self.session.main_window("Form1")
+        self.reader.application()
+        return run
+
+    def start_load(self):
+        self.session.focus(self.window)
+        self.session.key("alt+f")
+        self.session.wait_for_popup()
+        self.session.key("l")
+        self.session.wait_for_no_popup()
+
+    def wait_for_progress_dialog(self):
+        """The dialog, as (X window, accessible node), once it is open."""
+        window, title = self.session.wait_for_dialog(timeout=PATIENCE)
+        self.assertEqual(title, TITLE)
+        return window, self.reader.wait_for_window("dialog", TITLE, timeout=PATIENCE)
+
+    def find_in(self, dialog, role, name=None):
+        return wait_for(lambda: accessibility.find(dialog, role, name), PATIENCE,
+                        f"a {role} {name or ''} in the dialog")
+
+    def wait_for_rise(self, bar):
+        """Waits for the bar to show more than it does now."""
+        before = accessibility.value(bar)
+        wait_for(lambda: accessibility.value(bar) > before, PATIENCE, "the progress to rise")
+
+    def enabled(self, caption):
+        item = self.reader.menu_item(caption)
+        self.assertIsNotNone(item, caption)
+        return "enabled" in accessibility.states(item)
+
+    def file_items(self):
+        diagram = self.reader.menu_item("Diagram")
+        if diagram is None:
+            return []
+        return [accessibility.name(node) for node in accessibility.descendants(diagram)
+                if accessibility.role(node) == "menu item" and node is not diagram]
+
+    def exit_by_menu(self):
+        self.session.focus(self.window)
+        self.session.key("alt+f")
+        self.session.wait_for_popup()
+        self.session.key("e")
+        self.assertEqual(self.session.wait_exit(), 0)
+
+    def test_the_dialog_names_the_file_and_its_bar_rises_while_the_window_takes_no_clicks(self):
+        self.start()
+        self.start_load()
+        _, dialog = self.wait_for_progress_dialog()
+        label = self.find_in(dialog, "label")
+        self.assertIn(accessibility.name(label), [f"Reading {name}" for name in FILES])
+        self.find_in(dialog, "push button", "Cancel")
+        bar = self.find_in(dialog, "progress bar")
+        self.wait_for_rise(bar)
+
+        area = self.session.geometry(self.window)
+        self.session.click(area.x + 20, area.y + 10)
+        self.wait_for_rise(bar)
+        self.wait_for_rise(bar)
+        self.assertEqual(self.session.popups(), [], "a click reached the menu bar")
+
+        self.session.wait_for_no_dialog(timeout=10 * PATIENCE)
+        self.assertEqual(self.file_items(), list(FILES))
+        self.assertFalse(self.enabled("Load Series"))
+        self.assertTrue(self.enabled("Free All Series"))
+        self.exit_by_menu()
+
+    def test_cancel_and_escape_stop_the_load_where_it_stands(self):
+        def click_cancel(window, dialog):
+            button = self.find_in(dialog, "push button", "Cancel")
+            x, y, width, height = accessibility.extents(button)
+            self.session.click(x + width // 2, y + height // 2)
+
+        def press_escape(window, dialog):
+            self.session.focus(window)
+            self.session.key("Escape")
+
+        for name, cancel in (("Cancel", click_cancel), ("Esc", press_escape)):
+            with self.subTest(name), self.start():
+                self.start_load()
+                window, dialog = self.wait_for_progress_dialog()
+                self.wait_for_rise(self.find_in(dialog, "progress bar"))
+                cancel(window, dialog)
+                self.session.wait_for_no_dialog(timeout=PATIENCE)
+                self.assertEqual(self.session.dialogs(), [], "a box followed the cancel")
+
+                begun = self.file_items()
+                self.assertGreaterEqual(len(begun), 1)
+                self.assertLess(len(begun), len(FILES), "the load ran to its end")
+                self.assertEqual(begun, list(FILES[:len(begun)]))
+                self.assertTrue(self.enabled("Load Series"))
+                self.assertFalse(self.enabled("Free All Series"))
+                self.exit_by_menu()
+
+    def test_closing_the_window_during_a_load_ends_the_program(self):
+        for dialog_open in (False, True):
+            with self.subTest(dialog_open=dialog_open), self.start():
+                self.start_load()
+                if dialog_open:
+                    self.wait_for_progress_dialog()
+                self.session.close_window(self.window)
+                self.assertEqual(self.session.wait_exit(timeout=PATIENCE), 0)
+
+
+if __name__ == "__main__":
+    accessibility.main()
