@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "reference_reader.h"
+
+class SeriesReader;
+
+// The program's own readers, fed from bytes: each content goes into a file of its own in a
+// private temporary directory, and the files are read in turn as a load reads them, stopping at
+// the first failure.
+class ProgramReader {
+public:
+    ProgramReader();
+    ~ProgramReader();
+    ProgramReader(const ProgramReader&) = delete;
+    ProgramReader& operator=(const ProgramReader&) = delete;
+
+    // Through ReadSeriesFile: the points in file order.
+    ReadOutcome Read(const std::vector<std::string>& contents, char separator);
+    // Through the reader a load uses: each file's points in ascending X, equal X in file order.
+    ReadOutcome Read(SeriesReader& reader, const std::vector<std::string>& contents, char separator);
+
+private:
+    std::vector<std::string> write(const std::vector<std::string>& contents) const;
+
+    std::filesystem::path directory_;
+};
+
+// The outcome with each file's points put in ascending X, equal X keeping their order: what the
+// load's reader hands over.
+ReadOutcome InXOrder(ReadOutcome outcome);
