@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "effective_user.h"
+#include "program_window.h"
+#include "memory_in_use.h"
+#include "scratch_directory.h"
+#include "series_directory.h"
+#include "state_model.h"
+
+namespace {
+
+// Menu positions as the user sees them.
+constexpr int kFileMenu = 0;
+constexpr int kDiagramMenu = 1;
+constexpr int kLoadSeries = 0;
+constexpr int kFreeAllSeries = 1;
+
+// Names the directory changes among: most are series data files, a few only look like them.
+constexpr std::array<const char*, 13> kNames = {
+    "s1.dat", "s2.dat", "s3.dat", "S4.DAT", "s5.Dat", "s.dat", "sab.dat", "s10.dat",
+    "t1.dat", "s1.txt", "s2.dat.bak", "xs3.dat", "s4.da"};
+
+// Memory the run may end with above what it had after its first hundred actions.
+constexpr std::size_t kMemorySlack = std::size_t{2} << 20;
+constexpr int kMemoryBaselineAction = 100;
+
+struct SoakRun {
+    unsigned seed;
+    int actions;
+    bool unprivileged;  // as "nobody" when root, so that unreadable files cannot be read
+};
+
+void PrintTo(const SoakRun& run, std::ostream* out)
+{
+    *out << "seed " << run.seed << ", " << run.actions << " actions"
+         << (run.unprivileged ? ", unprivileged" : "");
+}
+
+// One random walk through the program's states, the directory changing under it, checked
+// against the model after every action.
+class SoakWalk {
+public:
+    explicit SoakWalk(unsigned seed) : random_(seed), model_(kTestTitle) {}
+
+    // Changes the directory a little, then chooses one menu command. Returns what it did.
+    std::string Step()
+    {
+        std::string done;
+        const int changes = Pick({4, 3, 1});
+        for (int i = 0; i < changes; ++i)
+            done += ChangeDirectory() + "; ";
+        return done + ChooseCommand();
+    }
+
+    // Empty when the window shows what the model says, else the differences.
+    std::string Check()
+    {
+        const WindowState expected = model_.Expected();
+        const WindowState shown = window_.State();
+        boxes_ += shown.boxes.size();
+        return expected == shown ? std::string() : Differences(expected, shown);
+    }
+
+    std::size_t boxes() const { return boxes_; }
+
+private:
+    int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+    // An index drawn with the given weights.
+    int Pick(std::initializer_list<double> weights)
+    {
+        return std::discrete_distribution<int>(weights)(random_);
+    }
+
+    std::string ChangeDirectory()
+    {
+        const std::string name = kNames[static_cast<std::size_t>(Uniform(0, kNames.size() - 1))];
+        const bool exists = directory_.entries().contains(name);
+        const bool isFile = exists && directory_.entries().at(name).kind == SeriesDirectory::Kind::File;
+        switch (Pick({4, 2, 3, 1, 1})) {
+        case 0:
+            return Write(name, RecipeKind::Good, "write");
+        case 1:
+            return Write(name, RecipeKind::Bad, "make bad");
+        case 2:
+            if (!exists)
+                return "keep " + name;
+            directory_.Remove(name);
+            return "remove " + name;
+        case 3:
+            if (!isFile)
+                return "keep " + name;
+            directory_.MakeUnreadable(name);
+            return "make unreadable " + name;
+        default:
+            directory_.ReplaceByDirectory(name);
+            return "directory " + name;
+        }
+    }
+
+    std::string Write(const std::string& name, RecipeKind kind, const std::string& verb)
+    {
+        const SeriesRecipe recipe = RandomRecipe(random_, kind);
+        directory_.Write(name, recipe);
+        return verb + " " + name + " (" + recipe.summary + ")";
+    }
+
+    std::string ChooseCommand()
+    {
+        const int items = model_.FileItems();
+        switch (Pick({6, 2, 3, 1, items > 0 ? 9.0 : 0.0})) {
+        case 0:
+        case 1:
+            return ChooseLoadSeries();
+        case 2:
+        case 3:
+            return ChooseFreeAllSeries();
+        default: {
+            const int j = Uniform(0, items - 1);
+            model_.DiagramMenuOpened();
+            if (!window_.Choose(kDiagramMenu, j))
+                return "Diagram item " + std::to_string(j) + " missing";
+            model_.ToggleSeries(j);
+            return "Diagram item " + std::to_string(j);
+        }
+        }
+    }
+
+    std::string ChooseLoadSeries()
+    {
+        model_.FileMenuOpened();
+        const bool offered = model_.LoadOffered();
+        if (offered)
+            model_.LoadSeries(directory_.Listing(UnprivilegedUser::ReadsAnything()));
+        if (!window_.Choose(kFileMenu, kLoadSeries))
+            return "Load Series missing";
+        return offered ? "Load Series" : "Load Series (greyed)";
+    }
+
+    std::string ChooseFreeAllSeries()
+    {
+        model_.FileMenuOpened();
+        const bool offered = model_.FreeOffered();
+        if (offered)
+            model_.FreeAllSeries();
+        if (!window_.Choose(kFileMenu, kFreeAllSeries))
+            return "Free All Series missing";
+        return offered ? "Free All Series" : "Free All Series (greyed)";
+    }
+
+    std::mt19937 random_;
+    SeriesDirectory directory_;
+    StateModel model_;
+    ProgramWindow window_;
+    std::size_t boxes_ = 0;
+};
+
+// The actions done so far, one numbered line each, in memory taken before the run so that the
+// list does not count as the program's growth.
+class ActionList {
+public:
+    explicit ActionList(int actions)
+    {
+        text_.resize(static_cast<std::size_t>(actions) * kBytesPerAction, ' ');
+        text_.clear();
+    }
+    void Add(const std::string& action)
+    {
+        text_ += "  " + std::to_string(count_++) + ": " + action + "\n";
+    }
+    const std::string& text() const { return text_; }
+
+private:
+    static constexpr std::size_t kBytesPerAction = 512;
+    std::string text_;
+    int count_ = 0;
+};
+
+// A run given in the environment replaces the table, to replay one seed.
+std::vector<SoakRun> Runs()
+{
+    if (const char* seed = std::getenv("SERIESPLOT_SOAK_SEED")) {
+        const char* actions = std::getenv("SERIESPLOT_SOAK_ACTIONS");
+        return {{static_cast<unsigned>(std::strtoul(seed, nullptr, 10)),
+                 actions ? std::atoi(actions) : 10000, std::getenv("SERIESPLOT_SOAK_UNPRIVILEGED") != nullptr}};
+    }
+    return {{20261222, 10000, false}, {7, 2000, true}, {1234567, 2000, false}};
+}
+
+class Soak : public ::testing::TestWithParam<SoakRun> {
+protected:
+    static void SetUpTestSuite() { InitializeProgramTests(); }
+};
+
+TEST_P(Soak, WindowFollowsTheStateTableThroughRandomCommandsInAChangingDirectory)
+{
+    const SoakRun run = GetParam();
+    ScratchDirectory scratch;
+    std::optional<UnprivilegedUser> user;
+    if (run.unprivileged) {
+        std::filesystem::permissions(".", std::filesystem::perms::all);
+        user.emplace();
+    }
+    SoakWalk walk(run.seed);
+    ActionList actions(run.actions);
+    std::size_t baseline = 0;
+    for (int i = 0; i < run.actions; ++i) {
+        actions.Add(walk.Step());
+        if (const std::string differences = walk.Check(); !differences.empty())
+            FAIL() << "seed " << run.seed << (run.unprivileged ? " (unprivileged)" : "")
+                   << ": after action " << i << " the window differs from the model:\n"
+                   << differences << "actions:\n" << actions.text();
+        if (i + 1 == kMemoryBaselineAction)
+            baseline = MemoryInUse();
+    }
+    if (run.actions < kMemoryBaselineAction)
+        return;
+    const std::size_t end = MemoryInUse();
+    std::cout << "seed " << run.seed << ": " << run.actions << " actions, " << walk.boxes()
+              << " boxes, 0 divergences; memory in use after " << kMemoryBaselineAction
+              << " actions " << baseline / 1024 << " KiB, at the end " << end / 1024 << " KiB\n";
+    EXPECT_LE(end, baseline + kMemorySlack)
+        << "seed " << run.seed << ": memory grew by " << (end - baseline) / 1024 << " KiB";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, Soak, ::testing::ValuesIn(Runs()));
+
+}  // namespace
