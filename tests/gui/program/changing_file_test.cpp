@@ -152,8 +152,8 @@ TEST_P(ChangingFiles, LoadWhileTheFileChangesGivesWhatSomePrefixOfItGives)
 
 INSTANTIATE_TEST_SUITE_P(Changes, ChangingFiles,
                          ::testing::Values(Change::CutAndRestore, Change::Grow),
-                         [](const auto& info) {
-                             return info.param == Change::CutAndRestore ? "CutAndWrittenBack"
+                         [](const auto& test) {
+                             return test.param == Change::CutAndRestore ? "CutAndWrittenBack"
                                                                         : "Growing";
                          });
 

@@ -193,7 +193,7 @@ TEST_P(HostileFiles, GiveTheirMessageOrTheirPoints)
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, HostileFiles, ::testing::ValuesIn(kHostileCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A file nobody may read, after one that anybody may.
 void MakeUnreadable()

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,9 @@ constexpr int kDiagramMenu = 1;
 constexpr int kLoadSeries = 0;
 constexpr int kFreeAllSeries = 1;
 
-// Names the directory changes among: most are series data files, a few only look like them.
-constexpr std::array<const char*, 13> kNames = {
-    "s1.dat", "s2.dat", "s3.dat", "S4.DAT", "s5.Dat", "s.dat", "sab.dat", "s10.dat",
-    "t1.dat", "s1.txt", "s2.dat.bak", "xs3.dat", "s4.da"};
+// Names the directory changes among: half are series data files, half only look like them.
+constexpr std::array<const char*, 10> kNames = {"s1.dat", "s2.dat", "S3.DAT", "s.dat",      "sab.Dat",
+                                                "t1.dat", "s1.txt", "xs3.dat", "s2.dat.bak", "s4.da"};
 
 // Memory the run may end with above what it had after its first hundred actions.
 constexpr std::size_t kMemorySlack = std::size_t{2} << 20;
@@ -65,13 +65,23 @@ public:
     // Empty when the window shows what the model says, else the differences.
     std::string Check()
     {
+        if (missing_)
+            return "the menu item to choose was not in the window\n";
         const WindowState expected = model_.Expected();
         const WindowState shown = window_.State();
-        boxes_ += shown.boxes.size();
         return expected == shown ? std::string() : Differences(expected, shown);
     }
 
-    std::size_t boxes() const { return boxes_; }
+    // How often each kind of command ran, for the run's summary.
+    std::string Counts() const
+    {
+        std::ostringstream out;
+        out << counts_.completeLoads << " complete loads, " << counts_.partialLoads
+            << " loads stopped part-way, " << counts_.filesNotFound << " with no file, "
+            << counts_.frees << " Free All Series, " << counts_.toggles << " file items, "
+            << counts_.greyed << " greyed commands";
+        return out.str();
+    }
 
 private:
     int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
@@ -87,7 +97,9 @@ private:
         const std::string name = kNames[static_cast<std::size_t>(Uniform(0, kNames.size() - 1))];
         const bool exists = directory_.entries().contains(name);
         const bool isFile = exists && directory_.entries().at(name).kind == SeriesDirectory::Kind::File;
-        switch (Pick({4, 2, 3, 1, 1})) {
+        // Weighted so that loads complete about as often as they stop part-way, and now and
+        // then find no file at all.
+        switch (Pick({6, 1, 4, 0.5, 0.5, 0.3})) {
         case 0:
             return Write(name, RecipeKind::Good, "write");
         case 1:
@@ -102,9 +114,13 @@ private:
                 return "keep " + name;
             directory_.MakeUnreadable(name);
             return "make unreadable " + name;
-        default:
+        case 4:
             directory_.ReplaceByDirectory(name);
             return "directory " + name;
+        default:
+            for (const char* each : kNames)
+                directory_.Remove(each);
+            return "empty the directory";
         }
     }
 
@@ -118,32 +134,43 @@ private:
     std::string ChooseCommand()
     {
         const int items = model_.FileItems();
-        switch (Pick({6, 2, 3, 1, items > 0 ? 9.0 : 0.0})) {
+        // Greyed commands are chosen too, now and then: they must do nothing.
+        switch (Pick({model_.LoadOffered() ? 6.0 : 1.0, model_.FreeOffered() ? 4.0 : 1.0,
+                      items > 0 ? 9.0 : 0.0})) {
         case 0:
-        case 1:
             return ChooseLoadSeries();
-        case 2:
-        case 3:
+        case 1:
             return ChooseFreeAllSeries();
         default: {
             const int j = Uniform(0, items - 1);
             model_.DiagramMenuOpened();
-            if (!window_.Choose(kDiagramMenu, j))
-                return "Diagram item " + std::to_string(j) + " missing";
+            Choose(kDiagramMenu, j);
             model_.ToggleSeries(j);
+            ++counts_.toggles;
             return "Diagram item " + std::to_string(j);
         }
         }
+    }
+
+    void Choose(int menu, int item)
+    {
+        if (!window_.Choose(menu, item))
+            missing_ = true;
     }
 
     std::string ChooseLoadSeries()
     {
         model_.FileMenuOpened();
         const bool offered = model_.LoadOffered();
-        if (offered)
-            model_.LoadSeries(directory_.Listing(UnprivilegedUser::ReadsAnything()));
-        if (!window_.Choose(kFileMenu, kLoadSeries))
-            return "Load Series missing";
+        if (offered) {
+            const std::vector<ListedFile> listing = directory_.Listing(UnprivilegedUser::ReadsAnything());
+            model_.LoadSeries(listing);
+            ++(listing.empty() ? counts_.filesNotFound
+                               : model_.LoadOffered() ? counts_.partialLoads : counts_.completeLoads);
+        } else {
+            ++counts_.greyed;
+        }
+        Choose(kFileMenu, kLoadSeries);
         return offered ? "Load Series" : "Load Series (greyed)";
     }
 
@@ -151,10 +178,13 @@ private:
     {
         model_.FileMenuOpened();
         const bool offered = model_.FreeOffered();
-        if (offered)
+        if (offered) {
             model_.FreeAllSeries();
-        if (!window_.Choose(kFileMenu, kFreeAllSeries))
-            return "Free All Series missing";
+            ++counts_.frees;
+        } else {
+            ++counts_.greyed;
+        }
+        Choose(kFileMenu, kFreeAllSeries);
         return offered ? "Free All Series" : "Free All Series (greyed)";
     }
 
@@ -162,7 +192,15 @@ private:
     SeriesDirectory directory_;
     StateModel model_;
     ProgramWindow window_;
-    std::size_t boxes_ = 0;
+    bool missing_ = false;
+    struct {
+        int completeLoads = 0;
+        int partialLoads = 0;
+        int filesNotFound = 0;
+        int frees = 0;
+        int toggles = 0;
+        int greyed = 0;
+    } counts_;
 };
 
 // The actions done so far, one numbered line each, in memory taken before the run so that the
@@ -226,8 +264,8 @@ TEST_P(Soak, WindowFollowsTheStateTableThroughRandomCommandsInAChangingDirectory
     if (run.actions < kMemoryBaselineAction)
         return;
     const std::size_t end = MemoryInUse();
-    std::cout << "seed " << run.seed << ": " << run.actions << " actions, " << walk.boxes()
-              << " boxes, 0 divergences; memory in use after " << kMemoryBaselineAction
+    std::cout << "seed " << run.seed << ": " << run.actions << " actions (" << walk.Counts()
+              << "), 0 divergences; memory in use after " << kMemoryBaselineAction
               << " actions " << baseline / 1024 << " KiB, at the end " << end / 1024 << " KiB\n";
     EXPECT_LE(end, baseline + kMemorySlack)
         << "seed " << run.seed << ": memory grew by " << (end - baseline) / 1024 << " KiB";
