@@ -1,10 +1,15 @@
 #include "Unit1.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <numeric>
 #include <string>
 #include <vector>
 
 #include "dialogs.h"
 #include "series_file.h"
+#include "series_reader.h"
 
 TForm1* Form1 = nullptr;
 
@@ -66,11 +71,26 @@ void LoadSeries(TForm1& form)
 
     form.Chart1->FreeAllSeries();
     const TNotifyEvent click = [&form](TComponent* Sender) { form.MyMenuClick(Sender); };
-    for (const std::string& name : files) {
+    std::vector<std::uint64_t> sizes;
+    for (const std::string& name : files)
+        sizes.push_back(SeriesFileSize(name));
+    const std::uint64_t total = std::accumulate(sizes.begin(), sizes.end(), std::uint64_t{0});
+    std::uint64_t before = 0;
+    TProgress progress;
+    SeriesReader reader;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string& name = files[i];
         NewMenuItem(form.MainMenu1, diagram, name, click)->SetChecked(true);
         (new TLineSeries(&form))->SetParentChart(form.Chart1);
         TLineSeries* series = form.Chart1->Series(form.Chart1->SeriesCount() - 1);
-        ReadSeriesFile(name, [series](double x, double y) { series->AddXY(x, y, {}, clTeeColor); });
+        SeriesFileRead read = reader.Read(name, [&](std::uint64_t done, std::uint64_t) {
+            return progress.Update(name, before + std::min(done, sizes[i]), total);
+        });
+        // A failure, or Cancel, keeps the points read before it, as if each had been added.
+        series->AddPoints(std::move(read.points));
+        if (read.failure)
+            std::rethrow_exception(read.failure);
+        before += sizes[i];
     }
     Offer(form, FileCommand::FreeAllSeries);
 }

@@ -53,7 +53,7 @@ TChart& ChartOf(long n)
             auto* series = new TLineSeries(&owner);
             series->SetParentChart(chart.get());
             for (long i = 0; i < n; ++i)
-                series->AddXY(double(i) / n, Wave(double(i) / n, s));
+                series->AddXY(double(i) / double(n), Wave(double(i) / double(n), s));
         }
         RenderChart(*chart, {64, 64});
     }
@@ -88,7 +88,7 @@ std::vector<double> XsInOrder(Order order)
 {
     std::vector<double> xs(kLoadPoints);
     for (long i = 0; i < kLoadPoints; ++i)
-        xs[i] = i * 0.001;
+        xs[i] = double(i) * 0.001;
     if (order == Descending)
         std::reverse(xs.begin(), xs.end());
     if (order == Random)
@@ -163,7 +163,7 @@ double BytesPerStoredPoint(long n)
     const std::size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
     auto series = std::make_unique<TLineSeries>(nullptr);
     for (long i = 0; i < n; ++i)
-        series->AddXY(double(i) / n, Wave(double(i) / n, 0));
+        series->AddXY(double(i) / double(n), Wave(double(i) / double(n), 0));
     series->TrimPoints();
     series->Points();
     const std::size_t after = mallinfo2().uordblks + mallinfo2().hblkhd;

@@ -34,7 +34,7 @@ void WriteSeriesFile(const fs::path& path, long points, double phase)
     std::FILE* out = std::fopen(path.c_str(), "w");
     for (long i = 0; i < points; ++i) {
         const double x = static_cast<double>(i) * 0.001;
-        std::fprintf(out, "%.10g %.10g\n", x, 100.0 * __builtin_sin(x * 0.01 + phase) + i % 97);
+        std::fprintf(out, "%.10g %.10g\n", x, 100.0 * __builtin_sin(x * 0.01 + phase) + static_cast<double>(i % 97));
     }
     std::fclose(out);
 }
@@ -132,11 +132,11 @@ int main(int argc, char** argv)
     const double points = static_cast<double>(kFiles) * kPointsPerFile;
     std::printf("\n%-36s %10s %12s %10s\n", "", "seconds", "ns/point", "MB/s");
     std::printf("%-36s %10.3f %12.1f %10.0f\n", "reader alone (nothing kept)", readBest,
-                readBest * 1e9 / points, bytes / readBest / 1e6);
+                readBest * 1e9 / points, static_cast<double>(bytes) / readBest / 1e6);
     std::printf("%-36s %10.3f %12.1f %10.0f\n", "reader, points kept in reserved arrays", keepBest,
-                keepBest * 1e9 / points, bytes / keepBest / 1e6);
+                keepBest * 1e9 / points, static_cast<double>(bytes) / keepBest / 1e6);
     std::printf("%-36s %10.3f %12.1f %10.0f\n", "Load Series into the chart", loadBest,
-                loadBest * 1e9 / points, bytes / loadBest / 1e6);
+                loadBest * 1e9 / points, static_cast<double>(bytes) / loadBest / 1e6);
     std::printf("\nLoad Series / reader alone: %.2fx (goal: at most 1.3x)\n", loadBest / readBest);
     std::printf("reader with points kept in reserved arrays / reader alone: %.2fx (the floor)\n",
                 keepBest / readBest);

@@ -5,19 +5,11 @@
 
 #include "chart_view.h"
 #include "decimation_cache.h"
+#include "drawable_range.h"
 #include "palette.h"
 #include "sysutils.h"
 
 namespace {
-
-// A span of one value gets room around it so that it can be drawn in the middle of its axis.
-TAxisRange Widened(TAxisRange r)
-{
-    if (r.Maximum > r.Minimum)
-        return r;
-    const double half = r.Minimum == 0 ? 1 : std::fabs(r.Minimum) * 0.1;
-    return {r.Minimum - half, r.Maximum + half};
-}
 
 void Include(std::optional<TAxisRange>& total, const TAxisRange& part)
 {
@@ -108,7 +100,7 @@ std::optional<TChartRanges> TChart::AutomaticRanges() const
     }
     if (!x)
         return std::nullopt;
-    return TChartRanges{Widened(*x), Widened(*y)};
+    return TChartRanges{DrawableRange(*x), DrawableRange(*y)};
 }
 
 void TChart::ZoomTo(const TChartRanges& ranges)

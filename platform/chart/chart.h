@@ -10,6 +10,7 @@
 #include "chart_ranges.h"
 #include "classes.h"
 #include "graphics.h"
+#include "point_arrays.h"
 #include "series_points.h"
 #include "zoom_pan.h"
 
@@ -53,6 +54,9 @@ public:
             changed();
         return points_.inOrder() ? Count() - 1 : -1;
     }
+    // Adds a whole file's points at once, taking over their arrays: the same series as adding
+    // each with AddXY in turn, with an empty label and the series' colour.
+    void AddPoints(PointArrays points);
     int Count() const noexcept { return static_cast<int>(points_.size()); }
     // The point at a position in ascending X; EListError outside 0..Count()-1.
     double XValue(int index) const;
@@ -123,7 +127,8 @@ public:
     // among the active series from 0.
     std::vector<TLegendEntry> LegendEntries() const;
     // The smallest and largest X and Y of the active series; none when they have no points.
-    // A span of a single value is widened so that the axis can be drawn.
+    // A span of a single value, or one too narrow for its axis, is widened so that the axis can
+    // be drawn and labelled.
     std::optional<TChartRanges> AutomaticRanges() const;
     // What the axes show: the zoomed ranges, or else the automatic ones.
     std::optional<TChartRanges> VisibleRanges() const { return zoom_.visible(AutomaticRanges()); }

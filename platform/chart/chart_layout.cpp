@@ -1,6 +1,8 @@
 #include "chart_layout.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "ticks.h"
 
@@ -8,11 +10,11 @@ using namespace layout;
 
 namespace {
 
-AxisTicks MakeTicks(const TAxisRange& range, double step)
+AxisTicks NativeTicks(const TickMarks& marks)
 {
-    AxisTicks ticks{step, Ticks(range, step), {}};
-    for (double value : ticks.values)
-        ticks.labels.push_back(QString::fromStdString(TickLabel(value, step)));
+    AxisTicks ticks{marks.step, marks.values, {}};
+    for (const std::string& label : marks.labels)
+        ticks.labels.push_back(QString::fromStdString(label));
     return ticks;
 }
 
@@ -28,21 +30,20 @@ int WidestLabel(const AxisTicks& ticks, const QFontMetrics& metrics)
 AxisTicks LeftTicks(const TAxisRange& range, int height, const QFontMetrics& metrics)
 {
     const int intervals = std::max(1, height / (2 * metrics.height()));
-    return MakeTicks(range, NiceStep(range.Maximum - range.Minimum, intervals));
+    return NativeTicks(MakeTickMarks(range, TickStep(range, intervals)));
 }
 
 // Ticks whose labels keep at least a little room between them.
 AxisTicks BottomTicks(const TAxisRange& range, int width, const QFontMetrics& metrics)
 {
-    const double span = range.Maximum - range.Minimum;
-    AxisTicks ticks = MakeTicks(range, NiceStep(span, std::max(1, width / 60)));
-    for (int guard = 0; guard < 32; ++guard) {
-        const double pixelsPerTick = ticks.step / span * width;
-        if (pixelsPerTick >= WidestLabel(ticks, metrics) + 2 * metrics.averageCharWidth())
-            break;
-        ticks = MakeTicks(range, NextNiceStep(ticks.step));
-    }
-    return ticks;
+    const Scale scale(range, 0, width);
+    const auto fits = [&](const TickMarks& marks) {
+        int widest = 0;
+        for (const std::string& label : marks.labels)
+            widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(label)));
+        return marks.step / std::fabs(scale.unitsPerPixel()) >= widest + 2 * metrics.averageCharWidth();
+    };
+    return NativeTicks(FittingTicks(range, std::max(1, width / 60), fits));
 }
 
 QRect LegendRect(const std::vector<TLegendEntry>& entries, QSize size, int top, const QFontMetrics& metrics)

@@ -7,7 +7,7 @@
 
 QWidget* NativeWidget(TChart& chart)
 {
-    if (auto* view = static_cast<WidgetView*>(ChartViewAccess::view(chart)); view && view->widget())
+    if (const ChartView* view = ChartViewAccess::view(chart); view && view->widget())
         return view->widget();
     auto* widget = new ChartWidget(chart, nullptr);
     widget->setGeometry(chart.Left(), chart.Top(), chart.Width(), chart.Height());
@@ -18,7 +18,9 @@ QWidget* NativeWidget(TChart& chart)
 QImage RenderChart(TChart& chart, QSize size, PointSelection selection)
 {
     QImage image(size, QImage::Format_RGB32);
+    ChartViewAccess::trimShownPoints(chart);
     QPainter painter(&image);
-    PaintChart(painter, chart, size, QApplication::font(), QApplication::palette(), selection);
+    PaintChart(painter, chart, ChartViewAccess::decimated(chart), size, QApplication::font(), QApplication::palette(),
+               selection);
     return image;
 }

@@ -1,7 +1,6 @@
 #include "chart_painter.h"
 
 #include "chart_layout.h"
-#include "chart_view_access.h"
 #include "clipped_segments.h"
 #include "decimate.h"
 #include "native_color.h"
@@ -96,22 +95,21 @@ void PaintColouredSegments(QPainter& painter, const SeriesPoints& points, const 
 }
 
 // The series to draw, in their order.
-std::vector<TLineSeries*> ShownSeries(TChart& chart)
+std::vector<const TLineSeries*> ShownSeries(const TChart& chart)
 {
-    std::vector<TLineSeries*> shown;
+    std::vector<const TLineSeries*> shown;
     for (int i = 0; i < chart.SeriesCount(); ++i) {
-        TLineSeries& series = *chart.Series(i);
-        if (!series.Active() || series.Count() == 0)
-            continue;
-        series.TrimPoints();
-        shown.push_back(&series);
+        const TLineSeries& series = *chart.Series(i);
+        if (series.Active() && series.Count() > 0)
+            shown.push_back(&series);
     }
     return shown;
 }
 
 // The decimated lines of the series drawn in one colour, all worked out before any is drawn so
 // that they can be worked out together; none for a series with colours of its own points.
-std::vector<const std::vector<PixelSegment>*> DecimatedLines(TChart& chart, const std::vector<TLineSeries*>& shown,
+std::vector<const std::vector<PixelSegment>*> DecimatedLines(DecimationCache& cache,
+                                                             const std::vector<const TLineSeries*>& shown,
                                                              const Scale& x, const Scale& y, const QRect& plot)
 {
     std::vector<const SeriesPoints*> plain;
@@ -119,7 +117,7 @@ std::vector<const std::vector<PixelSegment>*> DecimatedLines(TChart& chart, cons
         if (!series->Points().hasPointColors())
             plain.push_back(&series->Points());
     std::vector<const std::vector<PixelSegment>*> lines =
-        ChartViewAccess::decimated(chart).lines(plain, x, y, plot.left(), plot.right());
+        cache.lines(plain, x, y, plot.left(), plot.right());
     std::vector<const std::vector<PixelSegment>*> inOrder;
     auto next = lines.begin();
     for (const TLineSeries* series : shown)
@@ -127,8 +125,8 @@ std::vector<const std::vector<PixelSegment>*> DecimatedLines(TChart& chart, cons
     return inOrder;
 }
 
-void PaintSeries(QPainter& painter, TChart& chart, const ChartLayout& layout, const QPalette& palette,
-                 PointSelection selection)
+void PaintSeries(QPainter& painter, const TChart& chart, DecimationCache& cache, const ChartLayout& layout,
+                 const QPalette& palette, PointSelection selection)
 {
     if (!layout.ranges)
         return;
@@ -136,10 +134,10 @@ void PaintSeries(QPainter& painter, TChart& chart, const ChartLayout& layout, co
     const Scale x = layout.xScale();
     const Scale y = layout.yScale();
     const QRectF guard = QRectF(plot).adjusted(-kGuard, -kGuard, kGuard, kGuard);
-    const std::vector<TLineSeries*> shown = ShownSeries(chart);
+    const std::vector<const TLineSeries*> shown = ShownSeries(chart);
     std::vector<const std::vector<PixelSegment>*> decimated;
     if (selection == PointSelection::Decimated)
-        decimated = DecimatedLines(chart, shown, x, y, plot);
+        decimated = DecimatedLines(cache, shown, x, y, plot);
     painter.save();
     painter.setClipRect(plot);
     for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -182,8 +180,8 @@ void PaintLegend(QPainter& painter, const ChartLayout& layout, const QPalette& p
 
 }  // namespace
 
-void PaintChart(QPainter& painter, TChart& chart, QSize size, const QFont& font, const QPalette& palette,
-                PointSelection selection)
+void PaintChart(QPainter& painter, const TChart& chart, DecimationCache& cache, QSize size, const QFont& font,
+                const QPalette& palette, PointSelection selection)
 {
     painter.setFont(font);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -194,6 +192,6 @@ void PaintChart(QPainter& painter, TChart& chart, QSize size, const QFont& font,
     PaintGrid(painter, layout);
     // Lines go over the wall's outline, so that one running along an extreme stays visible.
     PaintAxes(painter, layout, palette);
-    PaintSeries(painter, chart, layout, palette, selection);
+    PaintSeries(painter, chart, cache, layout, palette, selection);
     PaintLegend(painter, layout, palette);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+class ChartWidget;
+
 // What the chart model needs of its on-screen form. The model works without one (and without a
 // display); the view exists once the chart is placed on a form or its native widget is asked for.
 class ChartView {
@@ -9,4 +11,6 @@ public:
     virtual void requestRepaint() = 0;
     // Layout coordinates of the chart on its form, in pixels.
     virtual void setBounds(int left, int top, int width, int height) = 0;
+    // The widget that shows the chart; none once it was destroyed with the form it sat on.
+    virtual ChartWidget* widget() const = 0;
 };

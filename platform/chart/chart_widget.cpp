@@ -5,10 +5,14 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <exception>
 
 #include "chart_layout.h"
 #include "chart_painter.h"
 #include "chart_view_access.h"
+#include "forms.h"
+#include "native_color.h"
+#include "paint_failure.h"
 
 namespace {
 
@@ -24,11 +28,20 @@ ChartWidget::ChartWidget(TChart& chart, QWidget* parent) : QWidget(parent), char
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+// Nothing may be thrown into Qt's event loop: a repaint that fails (out of memory, say) shows
+// the error box afterwards and leaves the chart's background, and the program goes on.
 void ChartWidget::paintEvent(QPaintEvent*)
 {
     ChartViewAccess::markDrawn(chart_);
     QPainter painter(this);
-    PaintChart(painter, chart_, size(), font(), palette());
+    try {
+        ChartViewAccess::trimShownPoints(chart_);
+        PaintChart(painter, chart_, ChartViewAccess::decimated(chart_), size(), font(), palette());
+    } catch (const std::exception&) {
+        painter.setClipping(false);
+        painter.fillRect(rect(), NativeColor(clBtnFace, palette()));
+        ReportPaintFailure(std::current_exception());
+    }
     if (zoomFrom_) {
         painter.setPen(QPen(palette().color(QPalette::WindowText), 0, Qt::DotLine));
         painter.drawRect(QRect(*zoomFrom_, zoomTo_).normalized());
@@ -53,21 +66,25 @@ void ChartWidget::mouseMoveEvent(QMouseEvent* event)
         zoomTo_ = at;
         update();
     }
-    if (scrollFrom_) {
-        const ChartLayout layout = LayOutChart(chart_, size(), fontMetrics());
-        if (!layout.ranges)
-            return;
-        // The data follows the mouse: dragging right shows what lies to the left.
-        const QPoint moved = at - *scrollFrom_;
-        chart_.ScrollBy(-moved.x() * layout.xScale().unitsPerPixel(), -moved.y() * layout.yScale().unitsPerPixel());
-        scrollFrom_ = at;
-    }
+    if (scrollFrom_)
+        Application->HandleEvent([&] { scrollTo(at); });
+}
+
+void ChartWidget::scrollTo(QPoint at)
+{
+    const ChartLayout layout = LayOutChart(chart_, size(), fontMetrics());
+    if (!layout.ranges)
+        return;
+    // The data follows the mouse: dragging right shows what lies to the left.
+    const QPoint moved = at - *scrollFrom_;
+    chart_.ScrollBy(-moved.x() * layout.xScale().unitsPerPixel(), -moved.y() * layout.yScale().unitsPerPixel());
+    scrollFrom_ = at;
 }
 
 void ChartWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && zoomFrom_) {
-        finishZoomDrag(event->position().toPoint());
+        Application->HandleEvent([&] { finishZoomDrag(event->position().toPoint()); });
         zoomFrom_.reset();
         update();
     } else if (event->button() == Qt::RightButton) {
@@ -94,12 +111,17 @@ void ChartWidget::finishZoomDrag(QPoint end)
 
 void ChartWidget::wheelEvent(QWheelEvent* event)
 {
-    const ChartLayout layout = LayOutChart(chart_, size(), fontMetrics());
     const int notches = event->angleDelta().y() / 120;
-    if (!layout.ranges || notches == 0)
+    if (notches == 0)
         return;
-    const QPointF at = event->position();
-    chart_.ZoomAbout(std::pow(kWheelFactor, notches), layout.xScale().toValue(at.x()),
-                     layout.yScale().toValue(at.y()));
+    Application->HandleEvent([&] { zoomAbout(event->position(), notches); });
     event->accept();
+}
+
+void ChartWidget::zoomAbout(QPointF at, int notches)
+{
+    const ChartLayout layout = LayOutChart(chart_, size(), fontMetrics());
+    if (layout.ranges)
+        chart_.ZoomAbout(std::pow(kWheelFactor, notches), layout.xScale().toValue(at.x()),
+                         layout.yScale().toValue(at.y()));
 }

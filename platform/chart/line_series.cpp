@@ -46,6 +46,18 @@ void TLineSeries::SetShowInLegend(bool show)
     changed();
 }
 
+void TLineSeries::AddPoints(PointArrays points)
+{
+    if (points.Count == 0)
+        return;
+    const std::size_t xCapacity = points.X.capacity();
+    const std::size_t yCapacity = points.Y.capacity();
+    points_.addAll(ValueArray::Adopt(points.X.release(), points.Count, xCapacity, &HugePageArray::Release),
+                   ValueArray::Adopt(points.Y.release(), points.Count, yCapacity, &HugePageArray::Release),
+                   {points.YMinimum, points.YMaximum}, points.Ascending);
+    changed();
+}
+
 double TLineSeries::XValue(int index) const
 {
     checkIndex(index);

@@ -1,26 +1,46 @@
 #pragma once
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
 #include "chart_ranges.h"
 
 // Maps the values of one axis linearly onto pixel coordinates and back. The pixel of Maximum
 // may be below that of Minimum (the vertical axis: pixel y grows downward). Every step of the
-// mapping is monotonic, so ordered values give ordered pixels.
+// mapping is monotonic, so ordered values give ordered pixels. Any range of finite doubles maps
+// every finite value to a finite pixel: a span beyond the largest double is measured in halves,
+// and pixels are held within kFarthestPixel of the origin, far beyond any drawing's edge.
 class Scale {
 public:
+    static constexpr double kFarthestPixel = 1e15;
+
     Scale(const TAxisRange& range, double pixelOfMinimum, double pixelOfMaximum)
-        : minimum_(range.Minimum),
+        : unit_(std::isfinite(range.Maximum - range.Minimum) ? 1 : 0.5),
+          minimum_(range.Minimum * unit_),
           pixel0_(pixelOfMinimum),
-          pixelsPerUnit_((pixelOfMaximum - pixelOfMinimum) / (range.Maximum - range.Minimum))
+          pixelsPerUnit_(Finite((pixelOfMaximum - pixelOfMinimum) / (range.Maximum * unit_ - minimum_)))
     {
     }
 
-    double toPixel(double value) const { return pixel0_ + (value - minimum_) * pixelsPerUnit_; }
-    double toValue(double pixel) const { return minimum_ + (pixel - pixel0_) / pixelsPerUnit_; }
+    double toPixel(double value) const
+    {
+        return std::clamp(pixel0_ + (value * unit_ - minimum_) * pixelsPerUnit_, -kFarthestPixel, kFarthestPixel);
+    }
+    double toValue(double pixel) const { return (minimum_ + (pixel - pixel0_) / pixelsPerUnit_) / unit_; }
     // Data units per pixel, negative when pixels run against the values.
-    double unitsPerPixel() const { return 1 / pixelsPerUnit_; }
+    double unitsPerPixel() const { return 1 / pixelsPerUnit_ / unit_; }
     friend bool operator==(const Scale&, const Scale&) = default;
 
 private:
+    // An empty span maps every value onto one pixel, or as far as pixels go from it.
+    static double Finite(double pixelsPerUnit)
+    {
+        return pixelsPerUnit == pixelsPerUnit ? std::clamp(pixelsPerUnit, -DBL_MAX, DBL_MAX) : 0;
+    }
+
+    // What one data unit counts as: a half where the span exceeds the largest double.
+    double unit_;
     double minimum_;
     double pixel0_;
     double pixelsPerUnit_;

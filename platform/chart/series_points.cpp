@@ -59,6 +59,23 @@ void SeriesPoints::keepLabelAndColor(std::size_t position, std::string_view labe
         colors_.append(static_cast<int>(position), color);
 }
 
+void SeriesPoints::addAll(ValueArray x, ValueArray y, TAxisRange yRange, bool ascending)
+{
+    if (x.empty())
+        return;
+    if (!x_.empty()) {
+        for (std::size_t i = 0; i < x.size(); ++i)
+            add(x[i], y[i], {}, clTeeColor);
+        return;
+    }
+    x_ = std::move(x);
+    y_ = std::move(y);
+    yRange_ = yRange;
+    unsorted_ = !ascending;
+    unsortedFrom_ = 0;
+    blocksFrom_ = 0;
+}
+
 void SeriesPoints::arrange()
 {
     if (unsorted_)

@@ -45,6 +45,11 @@ public:
             keepLabelAndColor(x_.size() - 1, label, color);
     }
 
+    // Takes over a whole set of points, X and Y at the same positions, when the series has none
+    // yet; appends them one by one otherwise. yRange spans their Y values; ascending says that
+    // no X falls below the one before it, else they are sorted at the next arrange().
+    void addAll(ValueArray x, ValueArray y, TAxisRange yRange, bool ascending);
+
     std::size_t size() const noexcept { return x_.size(); }
     bool empty() const noexcept { return x_.empty(); }
     // False once a point came out of order, until arrange().

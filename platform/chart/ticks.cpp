@@ -1,47 +1,94 @@
 #include "ticks.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "sysutils.h"
 
 namespace {
 
-// More would not be readable on any screen; the cap also keeps a pathological range cheap.
-constexpr double kMostTicks = 1000;
+// The largest tick distance of 1, 2 or 5 times a power of ten that a double holds.
+constexpr double kLargestStep = 1e308;
+// Larger steps FittingTicks tries after the first: up to a step about 1e10 times larger.
+constexpr int kMostTries = 32;
+
+// The floor of a positive finite value's decimal logarithm, as an int; values a billionth below
+// a power of ten count as that power.
+int DecimalExponent(double value)
+{
+    return static_cast<int>(std::floor(std::log10(value) + 1e-9));
+}
+
+// The distance from magnitude to the next larger double, for the largest as well.
+double UnitInTheLastPlace(double magnitude)
+{
+    if (magnitude >= DBL_MAX)
+        return DBL_MAX - std::nextafter(DBL_MAX, 0.0);
+    return std::nextafter(magnitude, DBL_MAX) - magnitude;
+}
 
 }  // namespace
 
 double NiceStep(double span, int maxIntervals)
 {
     const double raw = span / std::max(1, maxIntervals);
+    if (!(raw > 0))
+        return 0;
+    if (!(raw <= kLargestStep))
+        return kLargestStep;
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
     for (double m : {1.0, 2.0, 5.0})
         if (m * magnitude >= raw * (1 - 1e-12))
             return m * magnitude;
-    return 10 * magnitude;
+    return std::min(10 * magnitude, kLargestStep);
 }
 
 double NextNiceStep(double step)
 {
-    const double magnitude = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    if (!(step > 0) || step >= kLargestStep)
+        return step;
+    const double magnitude = std::pow(10.0, DecimalExponent(step));
     const double m = std::round(step / magnitude);
-    return (m < 2 ? 2 : m < 5 ? 5 : 10) * magnitude;
+    return std::min((m < 2 ? 2 : m < 5 ? 5 : 10) * magnitude, kLargestStep);
+}
+
+double TickStep(const TAxisRange& range, int maxIntervals)
+{
+    if (!std::isfinite(range.Minimum) || !std::isfinite(range.Maximum))
+        return 0;
+    const int intervals = std::clamp(maxIntervals, 1, static_cast<int>(kMostTicks) - 2);
+    const double low = std::min(range.Minimum, range.Maximum);
+    const double high = std::max(range.Minimum, range.Maximum);
+    // Half of each end, so that a span beyond the largest double is divided as well.
+    const double halfSpan = high / 2 - low / 2;
+    const double step = halfSpan <= DBL_MAX / 2 ? NiceStep(2 * halfSpan, intervals)
+                                                : NextNiceStep(NiceStep(halfSpan, intervals));
+    const double least = kLeastStepUnits * UnitInTheLastPlace(std::max(std::fabs(low), std::fabs(high)));
+    return std::max(step, NiceStep(least, 1));
 }
 
 std::vector<double> Ticks(const TAxisRange& range, double step)
 {
     std::vector<double> ticks;
-    if (!(step > 0) || !std::isfinite(range.Minimum) || !std::isfinite(range.Maximum))
+    if (!(step > 0) || !std::isfinite(step) || !std::isfinite(range.Minimum) || !std::isfinite(range.Maximum))
         return ticks;
     const double first = std::ceil(range.Minimum / step - 1e-9);
     const double last = std::floor(range.Maximum / step + 1e-9);
-    if (!(last - first < kMostTicks))
+    if (!(last - first < double(kMostTicks)))
         return ticks;
     // Each tick is an integer times step, so ticks at zero are exactly zero and no error
-    // accumulates along the axis.
-    for (double k = first; k <= last; ++k)
-        ticks.push_back(k * step);
+    // accumulates along the axis. The integers are counted apart from the doubles they give:
+    // beyond 2^53 adding one to a double changes nothing, and a tick that comes out on the one
+    // before, or beyond the largest double, is left out.
+    const auto count = static_cast<long long>(last - first);
+    for (long long i = 0; i <= count; ++i) {
+        const double value = (first + double(i)) * step;
+        if (std::isfinite(value) && (ticks.empty() || value > ticks.back()))
+            ticks.push_back(value);
+    }
     return ticks;
 }
 
@@ -49,14 +96,13 @@ std::string TickLabel(double value, double step)
 {
     if (value == 0)
         value = 0;  // no "-0" for the tick at zero
-    const int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));
     char text[400];
     std::to_chars_result written;
-    if (std::fabs(value) >= 1e15 || decimals > 9) {
-        const int digits = std::max(0, static_cast<int>(std::floor(std::log10(std::fabs(value)) + 1e-9) -
-                                                       std::floor(std::log10(step) + 1e-9)));
-        written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific,
-                                value == 0 ? 0 : std::min(digits, 16));
+    if (!std::isfinite(value) || !(step > 0) || !std::isfinite(step)) {
+        written = std::to_chars(text, text + sizeof text, value);
+    } else if (const int decimals = std::max(0, -DecimalExponent(step)); std::fabs(value) >= 1e15 || decimals > 9) {
+        const int digits = value == 0 ? 0 : std::max(0, DecimalExponent(std::fabs(value)) - DecimalExponent(step));
+        written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, std::min(digits, 16));
     } else {
         written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
     }
@@ -65,4 +111,29 @@ std::string TickLabel(double value, double step)
         if (c == '.')
             c = FormatSettings.DecimalSeparator;
     return label;
+}
+
+TickMarks MakeTickMarks(const TAxisRange& range, double step)
+{
+    TickMarks marks{step, {}, {}};
+    for (double value : Ticks(range, step)) {
+        std::string label = TickLabel(value, step);
+        if (!marks.labels.empty() && label == marks.labels.back())
+            continue;
+        marks.values.push_back(value);
+        marks.labels.push_back(std::move(label));
+    }
+    return marks;
+}
+
+TickMarks FittingTicks(const TAxisRange& range, int maxIntervals, const std::function<bool(const TickMarks&)>& fits)
+{
+    TickMarks marks = MakeTickMarks(range, TickStep(range, maxIntervals));
+    for (int tries = 0; tries < kMostTries && !fits(marks); ++tries) {
+        const double next = NextNiceStep(marks.step);
+        if (next == marks.step)
+            break;
+        marks = MakeTickMarks(range, next);
+    }
+    return marks;
 }

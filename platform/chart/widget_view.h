@@ -12,7 +12,7 @@ public:
     explicit WidgetView(ChartWidget* widget) : widget_(widget) {}
     ~WidgetView() override { delete widget_.data(); }
 
-    ChartWidget* widget() const { return widget_.data(); }
+    ChartWidget* widget() const override { return widget_.data(); }
     void requestRepaint() override
     {
         if (widget_)

@@ -2,18 +2,20 @@
 
 #include <cmath>
 
+#include "drawable_range.h"
+
 namespace {
 
 bool Usable(const TAxisRange& r)
 {
-    const double span = r.Maximum - r.Minimum;
-    return std::isfinite(r.Minimum) && std::isfinite(r.Maximum) && std::isfinite(span) && span > 0 &&
-           span > (std::fabs(r.Minimum) + std::fabs(r.Maximum)) * 1e-13;
+    return IsDrawable(r) && std::isfinite(r.Maximum - r.Minimum);
 }
 
+// The distances to the fixed point are taken in halves, so that a view of a span beyond the
+// largest double can still be zoomed into.
 TAxisRange ScaledAbout(const TAxisRange& r, double factor, double fixed)
 {
-    return {fixed - (fixed - r.Minimum) * factor, fixed + (r.Maximum - fixed) * factor};
+    return {fixed - (fixed / 2 - r.Minimum / 2) * factor * 2, fixed + (r.Maximum / 2 - fixed / 2) * factor * 2};
 }
 
 }  // namespace

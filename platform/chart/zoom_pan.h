@@ -6,8 +6,8 @@
 
 // The ranges the user has zoomed or scrolled to; while there are none the chart shows its
 // automatic ranges. Every operation starts from the ranges currently shown, and one that would
-// leave an empty or non-finite span, or one too narrow for doubles to tell its ends apart, is
-// ignored.
+// leave a range its axis cannot draw as it is (see IsDrawable), or a span beyond the largest
+// double, is ignored.
 class ZoomPan {
 public:
     bool zoomed() const noexcept { return manual_.has_value(); }

@@ -86,8 +86,3 @@ void TApplication::HandleEvent(const std::function<void()>& code) noexcept
         ShowErrorBox(error.what());
     }
 }
-
-void TApplication::ShowException(const std::exception& error)
-{
-    ShowErrorBox(error.what());
-}

@@ -72,8 +72,6 @@ public:
     // The top-level handler: runs code and shows any exception it throws in the error box, so
     // that no exception reaches Qt and the loop carries on.
     void HandleEvent(const std::function<void()>& code) noexcept;
-    // The error box: stop icon, one OK button, the application title as caption.
-    void ShowException(const std::exception& error);
 
 private:
     struct Native;

@@ -3,9 +3,9 @@
 #include <QMenuBar>
 #include <cassert>
 
+#include "accelerators.h"
 #include "deferred_release.h"
 #include "forms.h"
-#include "hotkeys.h"
 #include "menu_native.h"
 #include "menus.h"
 #include "native_text.h"

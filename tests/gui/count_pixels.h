@@ -3,6 +3,14 @@
 #include <QImage>
 #include <QRect>
 
+#include "graphics.h"
+
+// The pixel value a colour is drawn with.
+inline QRgb Rgb(TColor colour)
+{
+    return qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
+}
+
 // The pixels of exactly one colour in an area of an image, the whole image by default.
 inline int CountPixels(const QImage& image, QRgb colour, QRect area = {})
 {

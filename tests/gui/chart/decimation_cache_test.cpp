@@ -78,7 +78,6 @@ TEST_P(DecimationCache, RepaintAfterAChangeDrawsTheChangedChart)
     EXPECT_EQ(repainted, RenderChart(s.chart, s.size, PointSelection::EveryPoint));
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, DecimationCache, ::testing::ValuesIn(kChanges),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Changes, DecimationCache, ::testing::ValuesIn(kChanges));
 
 }  // namespace

@@ -17,10 +17,14 @@ namespace {
 
 using Curve = std::function<double(double)>;
 
+// How the points lie along X: evenly, or crowded towards 0 (the cube of even steps).
+enum class Spacing { Even, Cubed };
+
 struct DataSet {
     const char* name;
     int points;
     std::vector<Curve> curves;  // one series each, over x in [0, 1)
+    Spacing spacing = Spacing::Even;
 };
 
 std::mt19937 random_(11);
@@ -36,7 +40,7 @@ const DataSet kDataSets[] = {
     {"Steps", 100000, {[](double x) { return std::floor(x * 7); }}},
     {"TwoCrossing", 150000, {[](double x) { return x + 0.05 * Noise(); }, [](double x) { return 1 - x + 0.05 * Noise(); }}},
     {"Sparse", 300, {[](double x) { return std::cos(20 * x); }}},
-    {"UnevenX", 50000, {[](double x) { return std::sin(40 * x * x); }}},
+    {"UnevenX", 50000, {[](double x) { return std::sin(40 * x * x); }}, Spacing::Cubed},
     // About one point per column at full HD, each a pixel or less above the one before: runs of
     // one pixel whose joins light nothing but their ends.
     {"GentleSlope", 1700, {[](double x) { return x; }}},
@@ -57,7 +61,7 @@ protected:
             series->SetParentChart(&chart_);
             for (int i = 0; i < data.points; ++i) {
                 double x = double(i) / data.points;
-                if (std::string(data.name) == "UnevenX")
+                if (data.spacing == Spacing::Cubed)
                     x = x * x * x;
                 series->AddXY(x, curve(x));
             }
@@ -102,8 +106,7 @@ TEST_P(Decimation, DrawsTheSamePixelsAsEveryPointWhenZoomed)
     expectSameDrawing({641, 305});
 }
 
-INSTANTIATE_TEST_SUITE_P(DataSets, Decimation, ::testing::ValuesIn(kDataSets),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(DataSets, Decimation, ::testing::ValuesIn(kDataSets));
 
 TEST(Decimation, HiddenSeriesAreNotDrawn)
 {
@@ -117,8 +120,8 @@ TEST(Decimation, HiddenSeriesAreNotDrawn)
     }
     green.SetActive(false);
     const QImage image = RenderChart(chart, {641, 305});
-    EXPECT_GT(CountPixels(image, qRgb(255, 0, 0)), 1000);
-    EXPECT_EQ(CountPixels(image, qRgb(0, 128, 0)), 0);
+    EXPECT_GT(CountPixels(image, Rgb(red.SeriesColor())), 1000);
+    EXPECT_EQ(CountPixels(image, Rgb(green.SeriesColor())), 0);
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ TEST(Screenshots, MillionPointSeries)
         series->SetParentChart(&chart);
         for (int i = 0; i < 1'000'000; ++i) {
             const double x = i * 0.001;
-            series->AddXY(x, 100 * std::sin(x * 0.01 + s) + (i * 7919L % 97) * (s + 1) * 0.2);
+            series->AddXY(x, 100 * std::sin(x * 0.01 + s) + static_cast<double>(i * 7919L % 97) * (s + 1) * 0.2);
         }
     }
     const QImage all = RenderChart(chart, {641, 305});
@@ -120,7 +120,7 @@ TEST(Screenshots, MillionPointSeries)
     chart.ZoomTo({{200, 260}, {-20, 60}});
     Save(RenderChart(chart, {641, 305}), "chart-zoomed");
     Save(RenderChart(chart, {1920, 1080}), "chart-zoomed-large");
-    EXPECT_GT(CountPixels(all, qRgb(0, 128, 0), all.rect()), 1000);
+    EXPECT_GT(CountPixels(all, Rgb(chart.Series(1)->SeriesColor()), all.rect()), 1000);
 }
 
 }  // namespace

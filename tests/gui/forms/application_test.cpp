@@ -64,15 +64,6 @@ TEST_F(TopLevelHandler, ShowsWhatAClickThrowsAndTheProgramGoesOn)
     }
 }
 
-TEST_F(TopLevelHandler, ShowExceptionShowsTheErrorBox)
-{
-    ModalBoxWatcher boxes;
-    Application->ShowException(EOverflow());
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].text, "Floating point overflow.");
-    EXPECT_EQ(boxes.boxes()[0].icon, QMessageBox::Critical);
-}
-
 TEST_F(TopLevelHandler, ErrorTextIsShownAsPlainText)
 {
     ModalBoxWatcher boxes;

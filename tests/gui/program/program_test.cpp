@@ -16,6 +16,7 @@
 #include "count_pixels.h"
 #include "modal_box.h"
 #include "native.h"
+#include "palette.h"
 #include "scratch_directory.h"
 
 namespace fs = std::filesystem;
@@ -32,11 +33,6 @@ std::string WithoutMarkers(std::string caption)
 {
     std::erase(caption, '&');
     return caption;
-}
-
-QRgb Rgb(TColor colour)
-{
-    return qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
 }
 
 class Program : public ::testing::Test {
@@ -138,13 +134,12 @@ TEST_F(Program, LoadsThreeFilesAsRedGreenAndYellowLinesInListingOrder)
 
     EXPECT_TRUE(boxes_.boxes().empty());
     ASSERT_EQ(chart().SeriesCount(), 3);
-    const TColor expected[] = {clRed, clGreen, clYellow};
     const QImage image = grabChart();
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(chart().Series(i)->SeriesColor(), expected[i]);
+        EXPECT_EQ(chart().Series(i)->SeriesColor(), ChartPalette[i]);
         EXPECT_TRUE(chart().Series(i)->Active());
         EXPECT_EQ(chart().Series(i)->Count(), 2);
-        EXPECT_GT(CountPixels(image, Rgb(expected[i])), 50) << "series " << i;
+        EXPECT_GT(CountPixels(image, Rgb(ChartPalette[i])), 50) << "series " << i;
     }
     EXPECT_EQ(chart().Series(1)->YValue(1), 20.0);
 
@@ -327,12 +322,9 @@ TEST_F(Program, FilesFromTheSeventeenthOnAreDrawnInRed)
     }
     loadSeries();
 
-    const TColor palette[] = {clRed,  clGreen, clYellow, clBlue, clWhite,  clGray,
-                              clFuchsia, clTeal, clNavy, clMaroon, clLime, clOlive,
-                              clPurple, clSilver, clAqua, clBlack, clRed, clRed};
     ASSERT_EQ(chart().SeriesCount(), 18);
     for (int i = 0; i < 18; ++i)
-        EXPECT_EQ(chart().Series(i)->SeriesColor(), palette[i]) << "series " << i;
+        EXPECT_EQ(chart().Series(i)->SeriesColor(), i < 16 ? ChartPalette[i] : clRed) << "series " << i;
     EXPECT_EQ(diagramMenu().Count(), 18);
 }
 

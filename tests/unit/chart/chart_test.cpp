@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,11 @@ struct LegendCase {
     std::vector<std::string> expected;
 };
 
+void PrintTo(const LegendCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class Legend : public ::testing::TestWithParam<LegendCase> {};
 
 TEST_P(Legend, NumbersTheActiveSeriesFromZero)
@@ -153,8 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LegendCase{"MiddleHidden", {true, false, true}, {}, {"Series 0", "Series 1"}},
                       LegendCase{"AllHidden", {false, false}, {}, {}},
                       LegendCase{"TitlesShowAsThey", {true, true, true}, {"", "s2.dat"}, {"Series 0", "s2.dat", "Series 2"}},
-                      LegendCase{"None", {}, {}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+                      LegendCase{"None", {}, {}, {}}));
 
 TEST(Chart, LegendLeavesOutASeriesNotShownInIt)
 {
@@ -173,6 +178,11 @@ struct RangeCase {
     std::vector<bool> active;
     std::optional<TChartRanges> expected;
 };
+
+void PrintTo(const RangeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class AutomaticRanges : public ::testing::TestWithParam<RangeCase> {};
 
@@ -201,8 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"EmptySeriesIgnored", {{}, {{2, 6}, {4, 8}}}, {true, true}, TChartRanges{{2, 4}, {6, 8}}},
         RangeCase{"NoPoints", {{}, {}}, {true, true}, std::nullopt},
         RangeCase{"OnePointWidened", {{{10, 0}}}, {true}, TChartRanges{{9, 11}, {-1, 1}}},
-        RangeCase{"OutOfOrderInput", {{{5, 1}, {-5, 2}, {0, 3}}}, {true}, TChartRanges{{-5, 5}, {1, 3}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+        RangeCase{"OutOfOrderInput", {{{5, 1}, {-5, 2}, {0, 3}}}, {true}, TChartRanges{{-5, 5}, {1, 3}}}));
 
 TEST(Chart, ZoomScrollAndUndoChangeTheVisibleRanges)
 {

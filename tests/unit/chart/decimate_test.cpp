@@ -107,7 +107,6 @@ TEST_P(DecimateColumns, KeepsWhatAScanOfEveryColumnKeeps)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DecimateColumns, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DecimateColumns, ::testing::ValuesIn(kCases));
 
 }  // namespace

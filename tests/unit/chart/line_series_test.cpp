@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -61,6 +62,11 @@ struct OrderCase {
     std::vector<int> readAfter;
 };
 
+void PrintTo(const OrderCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class EqualXOrder : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(EqualXOrder, MatchesInsertingEachPointAfterEqualX)
@@ -97,8 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"NegativeAndZeros", {0.0, -0.0, -1, 0.0, -1, 1e300, -1e300, -0.0, 0.0}, {}},
         OrderCase{"ManyNegativesAndSignedZeros",
                   Generated(5000, [](int i) { return i % 3 == 0 ? (i % 2 ? -0.0 : 0.0) : double((i * 7919) % 41 - 20) / 4; }),
-                  {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+                  {}}));
 
 TEST(LineSeries, HasTheDefaultsOfANewSeries)
 {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "chart.h"
@@ -14,6 +15,11 @@ struct PaletteCase {
     std::vector<bool> hidden;     // which of them are not active
     TColor expected;
 };
+
+void PrintTo(const PaletteCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class PaletteAssignment : public ::testing::TestWithParam<PaletteCase> {};
 
@@ -52,8 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       auto all = FirstOfPalette(16);
                                       all.push_back(clRed);
                                       return all;
-                                  }(), {}, clRed}),
-    [](const auto& info) { return std::string(info.param.name); });
+                                  }(), {}, clRed}));
 
 TEST(Palette, IsTheSixteenColoursInOrder)
 {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <limits>
 
 #include "zoom_pan.h"
@@ -56,6 +57,22 @@ TEST(ZoomPan, IgnoresRangesItCouldNotDraw)
     ZoomPan zoom;
     zoom.scaleAbout(kShown, 1e-300, 50, 0);
     EXPECT_FALSE(zoom.zoomed());
+}
+
+}  // namespace
+
+namespace {
+
+// A view of every double has a span beyond the largest one; the wheel still zooms into it.
+TEST(ZoomPan, ZoomsIntoAViewOfEveryDouble)
+{
+    ZoomPan zoom;
+    zoom.scaleAbout({{-DBL_MAX, DBL_MAX}, {-DBL_MAX, DBL_MAX}}, 0.4, 0, DBL_MAX / 2);
+    ASSERT_TRUE(zoom.zoomed());
+    const TChartRanges r = *zoom.visible(std::nullopt);
+    EXPECT_DOUBLE_EQ(r.Bottom.Minimum, -0.4 * DBL_MAX);
+    EXPECT_DOUBLE_EQ(r.Bottom.Maximum, 0.4 * DBL_MAX);
+    EXPECT_DOUBLE_EQ(r.Left.Maximum, 0.7 * DBL_MAX);
 }
 
 }  // namespace

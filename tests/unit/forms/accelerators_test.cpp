@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "hotkeys.h"
+#include "accelerators.h"
 
 namespace {
 
@@ -34,6 +35,11 @@ const Level levels[] = {
     {"EmptyLevel", {}, {}},
 };
 
+void PrintTo(const Level& level, std::ostream* out)
+{
+    *out << level.name;
+}
+
 class Accelerators : public ::testing::TestWithParam<Level> {};
 
 TEST_P(Accelerators, AreInsertedPerLevel)
@@ -47,7 +53,6 @@ TEST_P(Accelerators, InsertingAgainChangesNothing)
     EXPECT_EQ(InsertAccelerators(once), once);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, Accelerators, ::testing::ValuesIn(levels),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Levels, Accelerators, ::testing::ValuesIn(levels));
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "decimal_separator.h"
+
 // Public number strings with their correctly rounded values: each line holds the bits of the
 // half, single, double and quadruple precision values in hexadecimal, then the string.
 
@@ -116,7 +118,7 @@ std::string Mismatch(const NumberString& n, const std::string& text)
     return n.file + ": " + text + " " + problem.str();
 }
 
-class NumberStringsTest : public testing::TestWithParam<char> {
+class NumberStringsTest : public testing::TestWithParam<DecimalSeparator> {
 protected:
     void TearDown() override { FormatSettings.DecimalSeparator = '.'; }
 };
@@ -135,7 +137,7 @@ TEST(NumberStrings, AreFoundAndHoldEveryOutcome)
 
 TEST_P(NumberStringsTest, ConvertExactlyOrFailWithTheRightClass)
 {
-    const char separator = GetParam();
+    const char separator = GetParam().character;
     FormatSettings.DecimalSeparator = separator;
     int mismatches = 0;
     for (const NumberString& n : LoadNumberStrings()) {
@@ -148,7 +150,4 @@ TEST_P(NumberStringsTest, ConvertExactlyOrFailWithTheRightClass)
     EXPECT_EQ(mismatches, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothSeparators, NumberStringsTest, testing::Values('.', ','),
-                         [](const testing::TestParamInfo<char>& info) {
-                             return info.param == '.' ? "FullStop" : "Comma";
-                         });
+INSTANTIATE_TEST_SUITE_P(BothSeparators, NumberStringsTest, testing::Values(kFullStop, kComma));

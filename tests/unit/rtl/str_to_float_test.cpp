@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "decimal_separator.h"
+
 namespace {
 
 enum class Outcome { Value, ConvertError, Overflow };
@@ -62,14 +64,14 @@ std::string WithSeparator(std::string text, char separator)
     return text;
 }
 
-class StrToFloatTest : public testing::TestWithParam<char> {
+class StrToFloatTest : public testing::TestWithParam<DecimalSeparator> {
 protected:
-    void SetUp() override { FormatSettings.DecimalSeparator = GetParam(); }
+    void SetUp() override { FormatSettings.DecimalSeparator = GetParam().character; }
     void TearDown() override { FormatSettings.DecimalSeparator = '.'; }
 
     void Check(const ConversionCase& c)
     {
-        const std::string text = WithSeparator(c.text, GetParam());
+        const std::string text = WithSeparator(c.text, GetParam().character);
         SCOPED_TRACE(testing::PrintToString(text));
         switch (c.outcome) {
         case Outcome::Value: {
@@ -104,7 +106,7 @@ TEST_P(StrToFloatTest, FollowsTheRangeRules)
 
 TEST_P(StrToFloatTest, RejectsTheOtherSeparator)
 {
-    const char other = GetParam() == '.' ? ',' : '.';
+    const char other = GetParam().character == '.' ? ',' : '.';
     for (const char* text : {"1?5", "?5", "5?", "?", "1.5,5", "1,5.5"}) {
         std::string wrong = text;
         std::replace(wrong.begin(), wrong.end(), '?', other);
@@ -112,10 +114,7 @@ TEST_P(StrToFloatTest, RejectsTheOtherSeparator)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothSeparators, StrToFloatTest, testing::Values('.', ','),
-                         [](const testing::TestParamInfo<char>& info) {
-                             return info.param == '.' ? "FullStop" : "Comma";
-                         });
+INSTANTIATE_TEST_SUITE_P(BothSeparators, StrToFloatTest, testing::Values(kFullStop, kComma));
 
 TEST(StrToFloat, NamesTheTextExactlyInItsMessage)
 {

@@ -1,7 +1,9 @@
-#include "hotkeys.h"
+#include "accelerators.h"
 
 #include <bitset>
 #include <optional>
+
+#include "ascii_case.h"
 
 namespace {
 
@@ -10,9 +12,10 @@ bool IsAcceleratorCharacter(char c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-unsigned char Folded(char c)
+// The bit of the taken set that stands for a character, case ignored.
+unsigned char TakenBit(char c)
 {
-    return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return static_cast<unsigned char>(AsciiLower(c));
 }
 
 // The position of the character after the caption's marker, if it has one.
@@ -38,11 +41,11 @@ std::vector<std::string> InsertAccelerators(const std::vector<std::string>& capt
     for (std::string caption : captions) {
         if (const auto marked = MarkedPosition(caption)) {
             if (IsAcceleratorCharacter(caption[*marked]))
-                taken.set(Folded(caption[*marked]));
+                taken.set(TakenBit(caption[*marked]));
         } else {
             for (std::size_t i = 0; i < caption.size(); ++i) {
-                if (IsAcceleratorCharacter(caption[i]) && !taken.test(Folded(caption[i]))) {
-                    taken.set(Folded(caption[i]));
+                if (IsAcceleratorCharacter(caption[i]) && !taken.test(TakenBit(caption[i]))) {
+                    taken.set(TakenBit(caption[i]));
                     caption.insert(i, 1, '&');
                     break;
                 }

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "point_arrays.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+// The bytes of a regular file of that name, 0 for anything else or nothing: a hint for progress.
+std::uint64_t SeriesFileSize(const std::string& name);
+
+// How the reader splits its work; the defaults suit the program, tests force small chunks.
+struct SeriesReaderOptions {
+    // Bytes of a file that one worker reads and parses at a time.
+    std::size_t chunkSize = std::size_t{1} << 20;
+    // Worker threads; 0 gives one for each hardware thread.
+    unsigned threads = 0;
+    // The bytes the process may still take; empty asks the system (AvailableMemory).
+    std::function<std::optional<std::uint64_t>()> availableMemory;
+};
+
+// What reading one series data file gave.
+struct SeriesFileRead {
+    // The points that ReadSeriesFile hands over before it stops, in ascending X with equal X in
+    // file order: the order a line series puts them in.
+    PointArrays points;
+    // What stopped the read, as ReadSeriesFile throws it (EFOpenError, EConvertError, EOverflow),
+    // std::bad_alloc when the points would not fit in the memory left, EAbort when the waiting
+    // function cancelled; null when the whole file was read.
+    std::exception_ptr failure;
+};
+
+// Reads series data files on a pool of worker threads, with exactly the outcome of
+// ReadSeriesFile: the same points, the same failure at the same line. Each file is cut into
+// chunks at line breaks, each chunk's lines are counted, and then all chunks are parsed at once
+// straight into the file's arrays. The caller's thread only waits.
+class SeriesReader {
+public:
+    explicit SeriesReader(SeriesReaderOptions options = {});
+    ~SeriesReader();
+    SeriesReader(const SeriesReader&) = delete;
+    SeriesReader& operator=(const SeriesReader&) = delete;
+
+    // Called on the caller's thread about every 30 ms while it waits for the workers, with the
+    // bytes of the file dealt with so far and in all; returning false cancels the read.
+    using Waiting = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+
+    // Reads the series data file of that name. A cancelled read keeps the points of the chunks
+    // parsed from the start of the file without a gap.
+    SeriesFileRead Read(const std::string& name, const Waiting& waiting = {});
+
+private:
+    struct Workers;
+    SeriesReaderOptions options_;
+    std::unique_ptr<Workers> workers_;
+};
