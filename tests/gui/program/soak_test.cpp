@@ -30,7 +30,8 @@ constexpr int kFreeAllSeries = 1;
 constexpr std::array<const char*, 10> kNames = {"s1.dat", "s2.dat", "S3.DAT", "s.dat",      "sab.Dat",
                                                 "t1.dat", "s1.txt", "xs3.dat", "s2.dat.bak", "s4.da"};
 
-// Memory the run may end with above what it had after its first hundred actions.
+// Memory the run may end with above what it had after its first hundred actions, both taken in
+// the empty state with an empty directory.
 constexpr std::size_t kMemorySlack = std::size_t{2} << 20;
 constexpr int kMemoryBaselineAction = 100;
 
@@ -70,6 +71,20 @@ public:
         const WindowState expected = model_.Expected();
         const WindowState shown = window_.State();
         return expected == shown ? std::string() : Differences(expected, shown);
+    }
+
+    // Brings the program to its empty state, with an empty directory, through the menus: a
+    // state whose memory can be compared with the same state later in the run.
+    std::string WindDown()
+    {
+        for (const char* name : kNames)
+            directory_.Remove(name);
+        std::string done = "empty the directory; ";
+        if (!model_.FreeOffered()) {
+            done += Write("s1.dat", RecipeKind::Good, "write") + "; ";
+            done += ChooseLoadSeries() + "; ";
+        }
+        return done + ChooseFreeAllSeries();
     }
 
     // How often each kind of command ran, for the run's summary.
@@ -217,6 +232,7 @@ public:
         text_ += "  " + std::to_string(count_++) + ": " + action + "\n";
     }
     const std::string& text() const { return text_; }
+    int count() const { return count_; }
 
 private:
     static constexpr std::size_t kBytesPerAction = 512;
@@ -250,19 +266,29 @@ TEST_P(Soak, WindowFollowsTheStateTableThroughRandomCommandsInAChangingDirectory
         user.emplace();
     }
     SoakWalk walk(run.seed);
-    ActionList actions(run.actions);
+    ActionList actions(run.actions + 2);
+    const auto failure = [&](const std::string& differences) {
+        return "seed " + std::to_string(run.seed) + (run.unprivileged ? " (unprivileged)" : "") +
+               ": after action " + std::to_string(actions.count() - 1) +
+               " the window differs from the model:\n" + differences + "actions:\n" + actions.text();
+    };
     std::size_t baseline = 0;
     for (int i = 0; i < run.actions; ++i) {
         actions.Add(walk.Step());
         if (const std::string differences = walk.Check(); !differences.empty())
-            FAIL() << "seed " << run.seed << (run.unprivileged ? " (unprivileged)" : "")
-                   << ": after action " << i << " the window differs from the model:\n"
-                   << differences << "actions:\n" << actions.text();
-        if (i + 1 == kMemoryBaselineAction)
+            FAIL() << failure(differences);
+        if (i + 1 == kMemoryBaselineAction) {
+            actions.Add(walk.WindDown());
+            if (const std::string differences = walk.Check(); !differences.empty())
+                FAIL() << failure(differences);
             baseline = MemoryInUse();
+        }
     }
     if (run.actions < kMemoryBaselineAction)
         return;
+    actions.Add(walk.WindDown());
+    if (const std::string differences = walk.Check(); !differences.empty())
+        FAIL() << failure(differences);
     const std::size_t end = MemoryInUse();
     std::cout << "seed " << run.seed << ": " << run.actions << " actions (" << walk.Counts()
               << "), 0 divergences; memory in use after " << kMemoryBaselineAction
