@@ -218,6 +218,8 @@ TEST_F(UnreadableFiles, CannotBeOpenedByOtherUsers)
     ScratchDirectory directory;
     MakeUnreadable();
     UnprivilegedUser user;
+    if (UnprivilegedUser::ReadsAnything())
+        GTEST_SKIP() << "root could not take another user's identity";
     LoadAndToggleEach(kUnreadableCannotOpen);
 }
 
