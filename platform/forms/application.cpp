@@ -53,6 +53,7 @@ void TApplication::Initialize(int& argc, char** argv)
         native_->ownApplication = std::make_unique<QApplication>(argc, argv);
     title_ = ApplicationTitle(argc > 0 && argv[0] != nullptr ? argv[0] : "");
     QApplication::setWindowIcon(ProgramIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral(SERIESPLOT_DESKTOP_ID));
 
     std::setlocale(LC_ALL, "");
     GetFormatSettings();

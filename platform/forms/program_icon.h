@@ -2,5 +2,5 @@
 
 #include <QIcon>
 
-// The program's own icon, a small line chart, from the library's resources.
+// The program's own icon, a small chart of three lines, at every size the resources hold.
 QIcon ProgramIcon();

@@ -108,8 +108,12 @@ def ink_rows(image, background=None, min_gap=2, margin=0):
 class Session:
     """One X server and one run of the program on it."""
 
-    def __init__(self, executable, working_directory=None, screen="1280x1024x24", env=None):
+    def __init__(self, executable, working_directory=None, screen="1280x1024x24", env=None,
+                 command=None):
+        """command, when given, is the command line that starts the program (a launcher's, for
+        instance) instead of the executable alone."""
         self.executable = executable
+        self.command = command or [executable]
         self._own_directory = None
         if working_directory is None:
             self._own_directory = tempfile.TemporaryDirectory(prefix="seriesplot-e2e-")
@@ -156,7 +160,7 @@ class Session:
         env = dict(os.environ)
         env.update({"DISPLAY": self.display_name, "QT_QPA_PLATFORM": "xcb"})
         env.update(self.extra_env)
-        self.program = subprocess.Popen([self.executable], cwd=self.working_directory, env=env)
+        self.program = subprocess.Popen(self.command, cwd=self.working_directory, env=env)
 
     def close(self):
         """Stops the program (if still running) and the X server; safe to call twice."""

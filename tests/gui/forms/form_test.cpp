@@ -1,4 +1,3 @@
-#include <QFile>
 #include <QFontMetrics>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -41,9 +40,10 @@ TEST_F(Form, TakesItsLayoutPlaceCaptionAndIcon)
     EXPECT_EQ(window().size(), QSize(687, 399));
     EXPECT_EQ(form_->Caption(), "Form1");
     EXPECT_EQ(window().windowTitle(), "Form1");
-    EXPECT_TRUE(QFile::exists(":/icons/seriesplot.png"));
-    EXPECT_EQ(window().windowIcon().pixmap(40, 40).size(), QSize(40, 40));
-    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    const QList<QSize> drawn = window().windowIcon().availableSizes();
+    for (int side : {16, 22, 24, 32, 48, 64, 128, 256})
+        EXPECT_TRUE(drawn.contains(QSize(side, side))) << side;
+    EXPECT_EQ(QApplication::windowIcon().availableSizes(), drawn);
     EXPECT_EQ(window().menuBar(), NativeAction(*form_->File1)->associatedObjects().value(0));
 }
 
