@@ -2,7 +2,8 @@
 // full HD with three series of a thousand, a million and ten million points, both with nothing
 // changed since the last repaint (the decimated lines come from the chart's cache) and after a
 // change of view (decimated afresh, the long series side by side on threads as the chart does);
-// draws a million points undecimated for comparison; loads a million points in ascending,
+// times the first repaint after three series of ten million points were added; draws a million
+// points undecimated for comparison; loads a million points in ascending,
 // descending and random X order through the series file reader. Prints the ratios that matter
 // after the table.
 #include <QApplication>
@@ -79,6 +80,28 @@ void RepaintNewView(benchmark::State& state, long points, QSize size)
         benchmark::DoNotOptimize(RenderChart(chart, size));
     }
     chart.UndoZoom();
+}
+
+// The first repaint after three series of n points were added: the Y extremes index of each
+// built and each decimated for the first time, what a user waits for after a load.
+void FirstView(benchmark::State& state, long points, QSize size)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        TChart chart(nullptr);
+        TComponent owner(nullptr);
+        for (int s = 0; s < 3; ++s) {
+            auto* series = new TLineSeries(&owner);
+            series->SetParentChart(&chart);
+            for (long i = 0; i < points; ++i)
+                series->AddXY(double(i) / points, Wave(double(i) / points, s));
+        }
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(RenderChart(chart, size));
+        state.PauseTiming();
+        chart.FreeAllSeries();
+        state.ResumeTiming();
+    }
 }
 
 enum Order { Ascending, Descending, Random };
@@ -187,6 +210,11 @@ void Summarise(const Collector& c)
             std::printf("10 million / 1 thousand repaint, %-8s at %-9s %6.2fx (goal: at most 3)\n", title, size,
                         c.at(prefix + std::string(size) + "/10000000") / c.at(prefix + std::string(size) + "/1000"));
     }
+    for (const char* size : {"641x305", "1920x1080"}) {
+        const double first = c.at("FirstView/" + std::string(size) + "/10000000/iterations:5");
+        std::printf("first repaint after adding 3 x 10 million points at %-9s %7.2f ms (%.1f%% of loading them)\n", size,
+                    first, 100 * first / (30 * c.at("LoadFile/0")));
+    }
     std::printf("\n");
     std::printf("undecimated / decimated (new view), 1 million at 641x305: %.1fx\n",
                 c.at("RepaintEveryPoint/641x305/1000000") / c.at("RepaintNewView/641x305/1000000"));
@@ -218,6 +246,10 @@ int main(int argc, char** argv)
             benchmark::RegisterBenchmark(("RepaintNewView/" + name + "/" + std::to_string(n)).c_str(),
                                          [n, size](benchmark::State& s) { RepaintNewView(s, n, size); })
                 ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("FirstView/" + name + "/10000000").c_str(),
+                                     [size](benchmark::State& s) { FirstView(s, 10000000, size); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
     }
     benchmark::RegisterBenchmark("RepaintEveryPoint/641x305/1000000",
                                  [](benchmark::State& s) { Repaint(s, 1000000, {641, 305}, PointSelection::EveryPoint); })

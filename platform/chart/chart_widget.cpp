@@ -37,6 +37,7 @@ void ChartWidget::paintEvent(QPaintEvent*)
     try {
         ChartViewAccess::trimShownPoints(chart_);
         PaintChart(painter, chart_, ChartViewAccess::decimated(chart_), size(), font(), palette());
+        ClearPaintFailure();
     } catch (const std::exception&) {
         painter.setClipping(false);
         painter.fillRect(rect(), NativeColor(clBtnFace, palette()));

@@ -96,6 +96,12 @@ public:
         if (line_.empty() || p.x != line_.back().x || p.y != line_.back().y)
             line_.push_back(p);
     }
+    // Points of adjoining columns after these.
+    void append(const std::vector<PixelPoint>& more)
+    {
+        for (const PixelPoint& p : more)
+            add(p);
+    }
     std::vector<PixelPoint> take() { return std::move(line_); }
 
 private:
@@ -105,21 +111,15 @@ private:
     std::vector<PixelPoint> line_;
 };
 
-}  // namespace
-
-std::vector<PixelPoint> Decimate(const SeriesPoints& points, const Scale& x, const Scale& y, int first, int last)
+// The first, lowest, highest and last point of each column of the points [begin, end), which
+// start and end at column edges, columns of them in all.
+void DecimateColumns(const SeriesPoints& points, const Scale& x, std::size_t begin, std::size_t end,
+                     std::size_t columns, Polyline& line)
 {
     const double* xs = points.x();
-    const std::size_t n = points.size();
-    const std::size_t begin = FirstBeyond(xs, 0, n, PastColumn(x, first - 1.0));
-    const std::size_t end = FirstBeyond(xs, begin, n, PastColumn(x, last));
-
-    Polyline line(points, x, y, 4 * std::size_t(std::max(0, last - first + 1)) + 2);
-    if (begin > 0)
-        line.addPoint(begin - 1);
     // Neighbouring columns mostly hold about as many points, so each search starts from the
     // count of the one before.
-    std::size_t count = std::max<std::size_t>(1, (end - begin) / std::size_t(std::max(1, last - first + 1)));
+    std::size_t count = std::max<std::size_t>(1, (end - begin) / std::max<std::size_t>(1, columns));
     for (std::size_t i = begin; i < end;) {
         const double column = std::round(x.toPixel(xs[i]));
         points.prefetchAround(i + kLookAhead * count);
@@ -135,8 +135,61 @@ std::vector<PixelPoint> Decimate(const SeriesPoints& points, const Scale& x, con
         count = next - i;
         i = next;
     }
-    if (end < n)
-        line.addPoint(end);
+}
+
+}  // namespace
+
+std::vector<PixelPoint> Decimate(const SeriesPoints& points, const Scale& x, const Scale& y, int first, int last)
+{
+    PiecewiseDecimation decimation(points, x, y, first, last, 1);
+    decimation.work(0);
+    return decimation.join();
+}
+
+PiecewiseDecimation::PiecewiseDecimation(const SeriesPoints& points, const Scale& x, const Scale& y, int first,
+                                         int last, std::size_t pieces)
+    : points_(points),
+      x_(x),
+      y_(y),
+      first_(first),
+      columns_(std::size_t(std::max(0LL, static_cast<long long>(last) - first + 1))),
+      begin_(FirstBeyond(points.x(), 0, points.size(), PastColumn(x, first - 1.0))),
+      end_(FirstBeyond(points.x(), begin_, points.size(), PastColumn(x, last)))
+{
+    // More pieces than a few thousand would cost more to hand out than to work out.
+    constexpr std::size_t kMostPieces = 1 << 12;
+    lines_.resize(std::clamp<std::size_t>(pieces, 1, std::clamp<std::size_t>(columns_, 1, kMostPieces)));
+}
+
+// Each piece finds where its own points begin and end, so that the searches run side by side too.
+void PiecewiseDecimation::work(std::size_t piece)
+{
+    const std::size_t pieces = lines_.size();
+    const auto startOf = [&](std::size_t k) {
+        if (k == 0)
+            return begin_;
+        if (k == pieces)
+            return end_;
+        return FirstBeyond(points_.x(), begin_, end_, PastColumn(x_, first_ - 1.0 + double(k * columns_ / pieces)));
+    };
+    const std::size_t columns = columns_ / pieces + 1;
+    const std::size_t begin = startOf(piece);
+    const std::size_t end = startOf(piece + 1);
+    // At most four points for each column that holds any.
+    Polyline line(points_, x_, y_, 4 * std::min(columns, end - begin));
+    DecimateColumns(points_, x_, begin, end, columns, line);
+    lines_[piece] = line.take();
+}
+
+std::vector<PixelPoint> PiecewiseDecimation::join()
+{
+    Polyline line(points_, x_, y_, 4 * std::min(columns_, end_ - begin_) + 2);
+    if (begin_ > 0)
+        line.addPoint(begin_ - 1);
+    for (const std::vector<PixelPoint>& piece : lines_)
+        line.append(piece);
+    if (end_ < points_.size())
+        line.addPoint(end_);
     return line.take();
 }
 

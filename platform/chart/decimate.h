@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "scale.h"
@@ -28,6 +29,30 @@ struct PixelSegment {
 // must be arranged.
 std::vector<PixelPoint> Decimate(const SeriesPoints& points, const Scale& x, const Scale& y, int first,
                                  int last);
+// The same line worked out in pieces of adjoining columns (about as many columns each, at most
+// one piece per column and a few thousand in all), which may be worked out side by side on threads of their own and are
+// then joined in order.
+class PiecewiseDecimation {
+public:
+    PiecewiseDecimation(const SeriesPoints& points, const Scale& x, const Scale& y, int first, int last,
+                        std::size_t pieces);
+    std::size_t pieces() const noexcept { return lines_.size(); }
+    // Works out one piece; different pieces may be worked out at the same time.
+    void work(std::size_t piece);
+    // The whole line, Decimate's, once every piece has been worked out.
+    std::vector<PixelPoint> join();
+
+private:
+    const SeriesPoints& points_;
+    Scale x_;
+    Scale y_;
+    int first_;
+    std::size_t columns_;
+    // The points of the columns first..last.
+    std::size_t begin_;
+    std::size_t end_;
+    std::vector<std::vector<PixelPoint>> lines_;
+};
 // Pieces that light exactly the pixels that joining the polyline's points in turn lights, but
 // fewer of them: each run of points in one column becomes one vertical piece from its lowest to
 // its highest, and a join between neighbouring columns that rises or falls at most one pixel,

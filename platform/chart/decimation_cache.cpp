@@ -1,13 +1,16 @@
 #include "decimation_cache.h"
 
 #include <algorithm>
-#include <future>
-#include <system_error>
+
+#include "task_pool.h"
 
 namespace {
 
-// Below this many points a series is decimated faster than a thread starts.
+// Below this many points a series is decimated faster than its pieces are handed out.
 constexpr std::size_t kPointsWorthAThread = 1 << 16;
+// Pieces of a long series' columns per thread, so that a thread whose columns hold fewer points
+// takes another piece instead of waiting for the others.
+constexpr std::size_t kPiecesPerThread = 4;
 
 }  // namespace
 
@@ -26,32 +29,35 @@ std::vector<const std::vector<PixelSegment>*> DecimationCache::lines(const std::
     // Points freed and others made at their address have a version of their own, so the
     // address alone never brings back a line of other points.
     const auto keyOf = [&](const Entry& e) { return Key{e.points->version(), x, y, first, last}; };
-    const auto decimate = [&](Entry& e) {
-        e.line = JoinColumns(Decimate(*e.points, x, y, first, last));
-        e.key = keyOf(e);
-    };
-    // The cost of a long series is waiting for memory, column after column: several series
-    // wait side by side instead of in turn.
-    std::vector<std::future<void>> others;
-    Entry* here = nullptr;
+    // The cost of a long series is waiting for memory, column after column: the columns of all
+    // of them are split into pieces for every core, handed out together so that the workers are
+    // woken once, and wait for memory side by side instead of in turn.
+    TaskPool& pool = TaskPool::Shared();
+    std::vector<Entry*> longOnes;
+    std::vector<PiecewiseDecimation> decimations;
+    std::vector<std::size_t> firstTask{0};
     for (Entry& entry : entries_) {
         if (entry.key == keyOf(entry))
             continue;
-        if (entry.points->size() < kPointsWorthAThread)
-            decimate(entry);
-        else if (!here)
-            here = &entry;
-        else
-            try {
-                others.push_back(std::async(std::launch::async, decimate, std::ref(entry)));
-            } catch (const std::system_error&) {
-                decimate(entry);  // no thread to be had
-            }
+        if (entry.points->size() < kPointsWorthAThread) {
+            entry.line = JoinColumns(Decimate(*entry.points, x, y, first, last));
+            entry.key = keyOf(entry);
+            continue;
+        }
+        longOnes.push_back(&entry);
+        decimations.emplace_back(*entry.points, x, y, first, last, kPiecesPerThread * pool.threads());
+        firstTask.push_back(firstTask.back() + decimations.back().pieces());
     }
-    if (here)
-        decimate(*here);
-    for (std::future<void>& other : others)
-        other.get();
+    if (!decimations.empty())
+        pool.run(firstTask.back(), [&](std::size_t task) {
+            const auto after = std::upper_bound(firstTask.begin(), firstTask.end(), task);
+            const std::size_t d = std::size_t(after - firstTask.begin()) - 1;
+            decimations[d].work(task - firstTask[d]);
+        });
+    for (std::size_t d = 0; d < decimations.size(); ++d) {
+        longOnes[d]->line = JoinColumns(decimations[d].join());
+        longOnes[d]->key = keyOf(*longOnes[d]);
+    }
 
     std::vector<const std::vector<PixelSegment>*> lines;
     for (const Entry& entry : entries_)

@@ -16,8 +16,8 @@ class DecimationCache {
 public:
     // The pieces of each series' line, in the order asked for, as
     // JoinColumns(Decimate(points, x, y, first, last)) gives them: kept from the last call where
-    // the points and the arguments are the same, worked out again for the others, the long ones
-    // side by side on threads of their own. Lines of series not asked for this time (freed or
+    // the points and the arguments are the same, worked out again for the others, each long one
+    // in pieces of columns on every core. Lines of series not asked for this time (freed or
     // hidden) are forgotten.
     std::vector<const std::vector<PixelSegment>*> lines(const std::vector<const SeriesPoints*>& series,
                                                         const Scale& x, const Scale& y, int first, int last);

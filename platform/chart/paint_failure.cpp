@@ -7,20 +7,27 @@
 
 namespace {
 
-bool reportPending = false;
+bool boxPending = false;
+bool failing = false;
 
 }  // namespace
 
 void ReportPaintFailure(std::exception_ptr error)
 {
-    if (reportPending)
+    if (boxPending || failing)
         return;
-    reportPending = true;
+    boxPending = true;
+    failing = true;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [error] {
             Application->HandleEvent([&error] { std::rethrow_exception(error); });
-            reportPending = false;
+            boxPending = false;
         },
         Qt::QueuedConnection);
+}
+
+void ClearPaintFailure() noexcept
+{
+    failing = false;
 }

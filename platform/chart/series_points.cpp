@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <new>
 
 #include "sort_by_x.h"
+#include "task_pool.h"
 
 namespace {
 
@@ -152,35 +154,58 @@ std::size_t RoundUp(std::size_t i, std::size_t step)
     return (i + step - 1) / step * step;
 }
 
+// Smallest blocks indexed by one task: a quarter of a million points, enough to be worth handing
+// to another core and few enough that every core gets some of a series of millions.
+constexpr std::size_t kBlocksPerPiece = std::size_t(1) << 13;
+
 }  // namespace
 
-// Rebuilds, level by level, the blocks from the first one that holds a point not yet indexed.
+// Rebuilds, level by level, the blocks from the first one that holds a point not yet indexed,
+// the smallest level, which reads every point, on every core. When the index cannot be
+// allocated the points are drawn without it (their extremes scanned), and it is tried again
+// the next time the points are read.
 void SeriesPoints::updateBlocks()
 {
     const std::size_t n = x_.size();
     if (blocksFrom_ == n)
         return;
-    std::vector<TAxisRange>& smallest = levels_[0];
-    smallest.resize(RoundUp(n, kBlockSize) / kBlockSize);
-    for (std::size_t b = blocksFrom_ / kBlockSize; b < smallest.size(); ++b) {
-        double low = y_[b * kBlockSize];
-        double high = low;
-        scan(b * kBlockSize + 1, std::min(n, (b + 1) * kBlockSize), low, high);
-        smallest[b] = {low, high};
+    static std::atomic<std::uint64_t> versions{0};
+    version_ = ++versions;
+    try {
+        for (std::size_t k = 0; k < kLevels; ++k)
+            levels_[k].resize(RoundUp(n, kBlockSizes[k]) / kBlockSizes[k]);
+    } catch (const std::bad_alloc&) {
+        for (std::vector<TAxisRange>& level : levels_)
+            std::vector<TAxisRange>().swap(level);
+        blocksFrom_ = 0;
+        return;
     }
+    std::vector<TAxisRange>& smallest = levels_[0];
+    const std::size_t from = blocksFrom_ / kBlockSize;
+    const auto indexPiece = [&](std::size_t piece) {
+        const std::size_t end = std::min(smallest.size(), from + (piece + 1) * kBlocksPerPiece);
+        for (std::size_t b = from + piece * kBlocksPerPiece; b < end; ++b) {
+            double low = y_[b * kBlockSize];
+            double high = low;
+            scan(b * kBlockSize + 1, std::min(n, (b + 1) * kBlockSize), low, high);
+            smallest[b] = {low, high};
+        }
+    };
+    const std::size_t pieces = RoundUp(smallest.size() - from, kBlocksPerPiece) / kBlocksPerPiece;
+    if (pieces > 1)
+        TaskPool::Shared().run(pieces, indexPiece);
+    else if (pieces == 1)
+        indexPiece(0);
     for (std::size_t k = 1; k < kLevels; ++k) {
         const std::vector<TAxisRange>& below = levels_[k - 1];
         const std::size_t per = kBlockSizes[k] / kBlockSizes[k - 1];
         std::vector<TAxisRange>& level = levels_[k];
-        level.resize(RoundUp(n, kBlockSizes[k]) / kBlockSizes[k]);
         for (std::size_t b = blocksFrom_ / kBlockSizes[k]; b < level.size(); ++b) {
             level[b] = below[b * per];
             widen(below, b * per + 1, std::min(below.size(), (b + 1) * per), level[b].Minimum, level[b].Maximum);
         }
     }
     blocksFrom_ = n;
-    static std::atomic<std::uint64_t> versions{0};
-    version_ = ++versions;
 }
 
 // Four running extremes instead of one, so that each comparison does not wait for the last.
@@ -223,6 +248,10 @@ std::optional<TAxisRange> SeriesPoints::yExtremes(std::size_t begin, std::size_t
         return std::nullopt;
     double low = y_[begin];
     double high = low;
+    if (levels_[0].empty()) {
+        scan(begin + 1, end, low, high);  // no index could be allocated
+        return TAxisRange{low, high};
+    }
     std::size_t i = std::min(end, RoundUp(begin + 1, kBlockSize));
     scan(begin + 1, i, low, high);
     std::size_t k = 0;
@@ -268,6 +297,8 @@ void SeriesPoints::prefetchAround(std::size_t position) const
     __builtin_prefetch(x_.data() + position);
     const std::size_t block = position / kBlockSize * kBlockSize;
     PrefetchLines(y_.data(), block, std::min(n, block + kBlockSize));
+    if (levels_[0].empty())
+        return;
     for (std::size_t k = 0; k + 1 < kLevels; ++k) {
         const std::size_t per = kBlockSizes[k + 1] / kBlockSizes[k];
         const std::size_t first = position / kBlockSizes[k + 1] * per;

@@ -77,7 +77,7 @@ std::vector<double> Ticks(const TAxisRange& range, double step)
         return ticks;
     const double first = std::ceil(range.Minimum / step - 1e-9);
     const double last = std::floor(range.Maximum / step + 1e-9);
-    if (!(last - first < double(kMostTicks)))
+    if (!(last - first < double(kMostTicks)) || last < first)
         return ticks;
     // Each tick is an integer times step, so ticks at zero are exactly zero and no error
     // accumulates along the axis. The integers are counted apart from the doubles they give:

@@ -148,6 +148,16 @@ TEST_P(ExtremeRanges, SurviveZoomingWithTheWheelAsFarAsItGoes)
     }
 }
 
+// Pixels far outside the plot are held at a finite distance, the same way for every point, so
+// decimation still draws what joining every point draws.
+TEST_P(ExtremeRanges, AreDecimatedToThePixelsOfEveryPoint)
+{
+    for (QSize size : {QSize(641, 305), QSize(1920, 1080)})
+        EXPECT_EQ(RenderChart(chart_, size), RenderChart(chart_, size, PointSelection::EveryPoint));
+    chart_.ZoomTo({{0.25, 0.75}, {-0.5, 0.5}});
+    EXPECT_EQ(RenderChart(chart_, {641, 305}), RenderChart(chart_, {641, 305}, PointSelection::EveryPoint));
+}
+
 INSTANTIATE_TEST_SUITE_P(Data, ExtremeRanges, ::testing::ValuesIn(kExtremeData),
                          [](const auto& instance) { return std::string(instance.param.name); });
 

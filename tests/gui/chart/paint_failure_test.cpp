@@ -18,8 +18,8 @@ void ProcessEventsUntil(const std::function<bool()>& done)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-// A repaint that throws shows the error box after the paint event, once for a burst of failed
-// repaints, and again for a later failure.
+// A repaint that throws shows the error box after the paint event, once for a run of failed
+// repaints, and again for a failure after a repaint that succeeded.
 TEST(PaintFailure, IsShownOnceInTheErrorBoxAfterThePaintEvent)
 {
     ModalBoxWatcher boxes;
@@ -33,6 +33,10 @@ TEST(PaintFailure, IsShownOnceInTheErrorBoxAfterThePaintEvent)
     EXPECT_EQ(boxes.boxes()[0].icon, QMessageBox::Critical);
     EXPECT_EQ(boxes.boxes()[0].title, QString::fromStdString(Application->Title()));
 
+    ReportPaintFailure(std::make_exception_ptr(std::runtime_error("Still failing")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.boxes().size(), 1u) << "no box again until a repaint succeeds";
+    ClearPaintFailure();
     ReportPaintFailure(std::make_exception_ptr(std::runtime_error("Later")));
     ProcessEventsUntil([&] { return boxes.boxes().size() > 1; });
     ASSERT_EQ(boxes.boxes().size(), 2u);

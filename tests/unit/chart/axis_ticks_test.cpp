@@ -139,3 +139,27 @@ TEST(AxisTicks, ScalesMapEveryFiniteValueToAFinitePixelInOrder)
 }
 
 }  // namespace
+
+namespace {
+
+// The steps an axis once took for these ranges (a nice step of the span, however far below the
+// doubles' resolution there) made the tick loop count on a double that no longer grew.
+TEST(AxisTicks, TicksAtAnyStepAreFewFiniteAndAscending)
+{
+    for (const TAxisRange& range : kRanges) {
+        const double span = range.Maximum - range.Minimum;
+        for (double step : {NiceStep(span, 10), NiceStep(span, 1), span / 3, 1e-300, kDenormal, 1.0, 1e300}) {
+            const std::vector<double> ticks = Ticks(range, step);
+            const std::string what = Name(range) + " at " + std::to_string(step);
+            EXPECT_LE(ticks.size(), kMostTicks) << what;
+            for (std::size_t i = 0; i < ticks.size(); ++i) {
+                EXPECT_TRUE(std::isfinite(ticks[i])) << what;
+                if (i > 0) {
+                    EXPECT_LT(ticks[i - 1], ticks[i]) << what;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -110,3 +110,34 @@ TEST_P(DecimateColumns, KeepsWhatAScanOfEveryColumnKeeps)
 INSTANTIATE_TEST_SUITE_P(Cases, DecimateColumns, ::testing::ValuesIn(kCases));
 
 }  // namespace
+
+namespace {
+
+// Pieces of columns worked out in any order, here the last first, join into the same line.
+TEST_P(DecimateColumns, InPiecesKeepsWhatAScanOfEveryColumnKeeps)
+{
+    const Case& c = GetParam();
+    TLineSeries series(nullptr);
+    std::mt19937 random(4);
+    std::uniform_real_distribution<double> y(-50, 50);
+    for (int i = 0; i < c.count; ++i)
+        series.AddXY(c.x(i, c.count), y(random));
+    const SeriesPoints& points = series.Points();
+    const Scale x({10, 110}, 0, 100);
+    const Scale yScale({-50, 50}, 300, 0);
+    for (const auto& [first, last] : {std::pair{0, 100}, std::pair{37, 38}, std::pair{60, 60}, std::pair{5, 2}})
+        for (std::size_t pieces : {0, 1, 2, 3, 7, 100, 1000}) {
+            const std::vector<PixelPoint> expected = ScanEveryColumn(points, x, yScale, first, last);
+            PiecewiseDecimation decimation(points, x, yScale, first, last, pieces);
+            for (std::size_t k = decimation.pieces(); k > 0; --k)
+                decimation.work(k - 1);
+            const std::vector<PixelPoint> line = decimation.join();
+            ASSERT_EQ(line.size(), expected.size()) << first << ".." << last << " in " << pieces;
+            for (std::size_t i = 0; i < line.size(); ++i) {
+                EXPECT_EQ(line[i].x, expected[i].x) << first << ".." << last << " in " << pieces << " point " << i;
+                EXPECT_EQ(line[i].y, expected[i].y) << first << ".." << last << " in " << pieces << " point " << i;
+            }
+        }
+}
+
+}  // namespace
