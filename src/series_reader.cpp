@@ -1,8 +1,16 @@
 #include "series_reader.h"
 
-#include "series_file.h"
+#include "available_memory.h"
+#include "read_only_file.h"
+#include "series_chunk.h"
+#include "sort_points.h"
+#include "sysutils.h"
+#include "worker_pool.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <new>
 #include <vector>
 
 #include <sys/stat.h>
@@ -15,34 +23,227 @@ std::uint64_t SeriesFileSize(const std::string& name)
     return static_cast<std::uint64_t>(status.st_size);
 }
 
-struct SeriesReader::Workers {};
+struct SeriesReader::Workers {
+    explicit Workers(unsigned threads) : pool(threads), buffers(pool.Size()) {}
+
+    WorkerPool pool;
+    // One scratch buffer for each worker's chunk.
+    std::vector<ChunkBuffer> buffers;
+};
+
+namespace {
+
+constexpr auto kWaitingInterval = std::chrono::milliseconds(30);
+constexpr std::uint64_t kBytesPerPoint = 2 * sizeof(double);
+
+// One file's read on the workers: first the lines of each chunk are counted, then every chunk
+// is parsed into its place.
+class FileLoad {
+public:
+    FileLoad(const ReadOnlyFile& file, std::size_t chunkSize, WorkerPool& pool, std::vector<ChunkBuffer>& buffers,
+             const SeriesReader::Waiting& waiting)
+        : file_(file), chunkSize_(chunkSize), size_(file.Size()),
+          chunks_(static_cast<std::size_t>((size_ + chunkSize - 1) / chunkSize)), textEnd_(size_), pool_(pool),
+          buffers_(buffers), waiting_(waiting)
+    {
+    }
+
+    // The lines of the text. The chunks are taken in order, and none is read past the one where
+    // the text ends. Throws EAbort when cancelled, or the failure to read the file.
+    std::size_t CountLines();
+    // Where each chunk's points go in the arrays, which hold the lines counted.
+    std::vector<ChunkPoints> PlaceChunks(PointArrays& points) const;
+    // Parses every chunk into its place; nothing after a chunk that stopped short. False when
+    // cancelled, the chunks then parsed as far as they got.
+    bool Parse(std::vector<ChunkPoints>& chunks, char separator);
+
+private:
+    std::uint64_t Begin(std::size_t chunk) const { return chunk * chunkSize_; }
+    std::uint64_t End(std::size_t chunk) const { return std::min(size_, Begin(chunk) + chunkSize_); }
+    void EndTextAt(std::uint64_t position);
+    bool Run(std::size_t count, WorkerPool::Task task);
+
+    const ReadOnlyFile& file_;
+    std::uint64_t chunkSize_;
+    std::uint64_t size_;
+    std::size_t chunks_;
+    std::vector<std::size_t> counts_;
+    std::atomic<std::uint64_t> textEnd_;
+    std::atomic<std::uint64_t> bytesCounted_{0};
+    std::atomic<std::uint64_t> bytesParsed_{0};
+    WorkerPool& pool_;
+    std::vector<ChunkBuffer>& buffers_;
+    const SeriesReader::Waiting& waiting_;
+};
+
+std::size_t FileLoad::CountLines()
+{
+    if (chunks_ == 0)
+        return 0;
+    counts_.assign(chunks_, 0);
+    std::vector<std::exception_ptr> failures(chunks_);
+    const bool counted = Run(chunks_, [&](std::size_t chunk, unsigned worker) {
+        try {
+            const ChunkLines lines = CountChunkLines(file_, Begin(chunk), End(chunk), buffers_[worker]);
+            counts_[chunk] = lines.count;
+            if (lines.textEnd != UINT64_MAX) {
+                EndTextAt(lines.textEnd);
+                pool_.StopAt(chunk + 1);
+            }
+        } catch (...) {
+            failures[chunk] = std::current_exception();
+            pool_.StopAt(chunk + 1);
+        }
+        bytesCounted_ += End(chunk) - Begin(chunk);
+    });
+    if (!counted)
+        throw EAbort();
+    // The chunks after the one where the text ends count for nothing.
+    chunks_ = 0;
+    std::size_t lines = 0;
+    for (; chunks_ < counts_.size() && Begin(chunks_) < textEnd_; ++chunks_) {
+        if (failures[chunks_])
+            std::rethrow_exception(failures[chunks_]);
+        lines += counts_[chunks_];
+    }
+    return lines;
+}
+
+std::vector<ChunkPoints> FileLoad::PlaceChunks(PointArrays& points) const
+{
+    std::vector<ChunkPoints> chunks(chunks_);
+    for (std::size_t chunk = 0, first = 0; chunk < chunks_; first += counts_[chunk++]) {
+        chunks[chunk].x = points.X.data() + first;
+        chunks[chunk].y = points.Y.data() + first;
+        chunks[chunk].counted = counts_[chunk];
+    }
+    return chunks;
+}
+
+bool FileLoad::Parse(std::vector<ChunkPoints>& chunks, char separator)
+{
+    const std::uint64_t textEnd = textEnd_;
+    return Run(chunks.size(), [&](std::size_t chunk, unsigned worker) {
+        try {
+            ParseChunk(file_, Begin(chunk), End(chunk), textEnd, separator, buffers_[worker], chunks[chunk]);
+        } catch (...) {
+            chunks[chunk].failure = std::current_exception();
+        }
+        if (!chunks[chunk].complete)
+            pool_.StopAt(chunk + 1);
+        bytesParsed_ += End(chunk) - Begin(chunk);
+    });
+}
+
+void FileLoad::EndTextAt(std::uint64_t position)
+{
+    std::uint64_t current = textEnd_.load();
+    while (position < current && !textEnd_.compare_exchange_weak(current, position)) {
+    }
+}
+
+// Runs the batch to its end while the caller's thread tells the user where the read stands.
+// False when the user cancelled: the batch was then stopped where it stood.
+bool FileLoad::Run(std::size_t count, WorkerPool::Task task)
+{
+    pool_.Start(count, std::move(task));
+    while (!pool_.WaitFor(kWaitingInterval)) {
+        const std::uint64_t done = (bytesCounted_ + bytesParsed_) / 2;
+        if (waiting_ && !waiting_(done, size_)) {
+            pool_.StopAt(0);
+            pool_.Wait();
+            return false;
+        }
+    }
+    return true;
+}
+
+std::uint64_t AvailableBytes(const SeriesReaderOptions& options)
+{
+    const std::optional<std::uint64_t> available =
+        options.availableMemory ? options.availableMemory() : AvailableMemory();
+    return available.value_or(UINT64_MAX);
+}
+
+// The points of the chunks that agree with the count from the start of the file on, with the
+// first failure among them; a chunk that failed or stopped short ends them.
+void Gather(std::vector<ChunkPoints>& chunks, SeriesFileRead& read)
+{
+    PointArrays& points = read.points;
+    double lastX = 0;
+    for (const ChunkPoints& chunk : chunks) {
+        if (chunk.count > 0) {
+            points.Ascending = points.Ascending && chunk.ascending && !(points.Count > 0 && chunk.x[0] < lastX);
+            points.YMinimum = points.Count == 0 ? chunk.yMinimum : std::min(points.YMinimum, chunk.yMinimum);
+            points.YMaximum = points.Count == 0 ? chunk.yMaximum : std::max(points.YMaximum, chunk.yMaximum);
+            lastX = chunk.x[chunk.count - 1];
+            points.Count += chunk.count;
+        }
+        if (!chunk.complete) {
+            read.failure = chunk.failure;
+            return;
+        }
+    }
+}
+
+}
 
 SeriesReader::SeriesReader(SeriesReaderOptions options) : options_(std::move(options)) {}
 
 SeriesReader::~SeriesReader() = default;
 
-SeriesFileRead SeriesReader::Read(const std::string& name, const Waiting&)
+SeriesFileRead SeriesReader::Read(const std::string& name, const Waiting& waiting)
 {
-    struct Point {
-        double x;
-        double y;
-    };
-    std::vector<Point> points;
+    Waiting noted;
+    if (waiting)
+        noted = [this, &waiting](std::uint64_t done, std::uint64_t total) {
+            lastWaited_ = std::chrono::steady_clock::now();
+            return waiting(done, total);
+        };
     SeriesFileRead read;
     try {
-        ReadSeriesFile(name, [&points](double x, double y) { points.push_back({x, y}); });
+        ReadFile(name, noted, read);
     } catch (...) {
         read.failure = std::current_exception();
     }
-    std::stable_sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
-    read.points.X = HugePageArray(points.size());
-    read.points.Y = HugePageArray(points.size());
-    read.points.Count = points.size();
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        read.points.X.data()[i] = points[i].x;
-        read.points.Y.data()[i] = points[i].y;
-        read.points.YMinimum = i == 0 ? points[i].y : std::min(read.points.YMinimum, points[i].y);
-        read.points.YMaximum = i == 0 ? points[i].y : std::max(read.points.YMaximum, points[i].y);
+    if (waiting && std::chrono::steady_clock::now() - lastWaited_ >= kWaitingInterval) {
+        const std::uint64_t size = SeriesFileSize(name);
+        if (!noted(size, size) && !read.failure)
+            read.failure = std::make_exception_ptr(EAbort());
     }
     return read;
+}
+
+void SeriesReader::ReadFile(const std::string& name, const Waiting& waiting, SeriesFileRead& read)
+{
+    const ReadOnlyFile file(name);
+    if (!workers_)
+        workers_ = std::make_unique<Workers>(options_.threads);
+    const std::size_t chunkSize = std::max<std::size_t>(1, options_.chunkSize);
+    for (ChunkBuffer& buffer : workers_->buffers)
+        ReserveChunk(buffer, static_cast<std::size_t>(std::min<std::uint64_t>(chunkSize, file.Size())));
+    FileLoad load(file, chunkSize, workers_->pool, workers_->buffers, waiting);
+    const std::size_t lines = load.CountLines();
+    if (lines == 0)
+        return;
+    if (lines > AvailableBytes(options_) / kBytesPerPoint)
+        throw std::bad_alloc();
+    read.points.X = HugePageArray(lines);
+    read.points.Y = HugePageArray(lines);
+    std::vector<ChunkPoints> chunks = load.PlaceChunks(read.points);
+    const bool parsed = load.Parse(chunks, FormatSettings.DecimalSeparator);
+    Gather(chunks, read);
+    if (!parsed && !read.failure)
+        read.failure = std::make_exception_ptr(EAbort());
+    if (!read.points.Ascending) {
+        try {
+            SortPointsByX(read.points.X.data(), read.points.Y.data(), read.points.Count, workers_->pool);
+        } catch (const std::bad_alloc&) {
+            // Points out of order would have to be sorted by the series, at its first repaint:
+            // that must not be what runs out of memory, so they go.
+            read.points = {};
+            throw;
+        }
+    }
+    read.points.Ascending = true;
 }

@@ -2,6 +2,7 @@
 
 #include "point_arrays.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -29,7 +30,8 @@ struct SeriesFileRead {
     // file order: the order a line series puts them in.
     PointArrays points;
     // What stopped the read, as ReadSeriesFile throws it (EFOpenError, EConvertError, EOverflow),
-    // std::bad_alloc when the points would not fit in the memory left, EAbort when the waiting
+    // std::bad_alloc when the points would not fit in the memory left (known from the count of
+    // lines, before any line is converted, and then with no points), EAbort when the waiting
     // function cancelled; null when the whole file was read.
     std::exception_ptr failure;
 };
@@ -45,8 +47,10 @@ public:
     SeriesReader(const SeriesReader&) = delete;
     SeriesReader& operator=(const SeriesReader&) = delete;
 
-    // Called on the caller's thread about every 30 ms while it waits for the workers, with the
-    // bytes of the file dealt with so far and in all; returning false cancels the read.
+    // Called on the caller's thread about every 30 ms while it waits for the workers, and at the
+    // end of a read when the last call is that long ago (so that a run of short reads still
+    // calls it that often), with the bytes of the file dealt with so far and in all; returning
+    // false cancels the read.
     using Waiting = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
     // Reads the series data file of that name. A cancelled read keeps the points of the chunks
@@ -55,6 +59,9 @@ public:
 
 private:
     struct Workers;
+    void ReadFile(const std::string& name, const Waiting& waiting, SeriesFileRead& read);
+
     SeriesReaderOptions options_;
     std::unique_ptr<Workers> workers_;
+    std::chrono::steady_clock::time_point lastWaited_ = std::chrono::steady_clock::now();
 };

@@ -1,90 +1,247 @@
-// Load Series against the reader alone: three files of ten million points each, read by the
-// reader with nothing kept, read into arrays reserved in advance (the floor of any load: the
-// memory the points need must be touched once), and loaded through the real command into the
-// chart. Prints the times, their ratios, the first repaint afterwards and the memory the loaded
-// points take.
+// Load Series on every core against the single-thread reader, in one run: three files of 1e7 and
+// of 3.33e7 points in ascending X, and one file of 1e7 in ascending, descending and random order.
+// Each is also set against the floors of any load measured on the same bytes: bare fast_float
+// parsing on all cores and the first touch of the points' storage on all cores. Then the peak
+// memory beyond the points for the 1e8 load and for one 1 GB file, and the first repaint after
+// the 1e8 load at two sizes.
 #include <QApplication>
 #include <QImage>
 #include <QWidget>
 
+#include <fast_float/fast_float.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Unit1.h"
 #include "chart_native.h"
+#include "huge_page_array.h"
 #include "series_file.h"
+#include "worker_pool.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kFiles = 3;
-constexpr long kPointsPerFile = 10'000'000;
-constexpr int kRuns = 5;
+enum class Order { Ascending, Descending, Random };
 
-void WriteSeriesFile(const fs::path& path, long points, double phase)
-{
-    std::FILE* out = std::fopen(path.c_str(), "w");
-    for (long i = 0; i < points; ++i) {
-        const double x = static_cast<double>(i) * 0.001;
-        std::fprintf(out, "%.10g %.10g\n", x, 100.0 * __builtin_sin(x * 0.01 + phase) + static_cast<double>(i % 97));
-    }
-    std::fclose(out);
-}
+struct DataSet {
+    const char* name;
+    int files;
+    long points; // a file
+    Order order;
+    int runs;
+};
+
+const DataSet kSets[] = {
+    {"3 x 1e7 ascending", 3, 10'000'000, Order::Ascending, 3},
+    {"3 x 3.33e7 ascending", 3, 33'333'333, Order::Ascending, 2},
+    {"1 x 1e7 ascending", 1, 10'000'000, Order::Ascending, 3},
+    {"1 x 1e7 descending", 1, 10'000'000, Order::Descending, 3},
+    {"1 x 1e7 random", 1, 10'000'000, Order::Random, 3},
+};
+constexpr long kOneGigabytePoints = 48'000'000;
 
 double SecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Resident memory now, in bytes.
-double ResidentBytes()
+// Lines first to last of a file of points lines.
+void WriteSeriesFile(const fs::path& path, long first, long last, long points, Order order, unsigned seed)
 {
-    long pages = 0;
-    long resident = 0;
-    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
+    std::mt19937_64 random(seed);
+    std::string text;
+    text.reserve(1 << 22);
+    std::ofstream out(path, std::ios::binary);
+    char line[64];
+    for (long i = first; i < last; ++i) {
+        const long k = order == Order::Ascending ? i
+                     : order == Order::Descending ? points - 1 - i
+                                                  : static_cast<long>(random() % static_cast<unsigned long>(points));
+        const double x = static_cast<double>(k) * 0.001;
+        const int length = std::snprintf(line, sizeof line, "%.10g %.10g\n", x,
+                                         100.0 * __builtin_sin(x * 0.01 + seed) + static_cast<double>(k % 97));
+        text.append(line, static_cast<std::size_t>(length));
+        if (text.size() > (1 << 22) - 64) {
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            text.clear();
+        }
     }
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-double ReadAllFiles(const std::vector<std::string>& names)
+// A file is written in parts, one a thread, then joined.
+constexpr int kParts = 8;
+
+// The directory of each set, its files written on all cores.
+fs::path WriteSet(const fs::path& root, const std::string& name, int files, long points, Order order)
+{
+    const fs::path dir = root / name;
+    fs::create_directories(dir);
+    std::vector<std::jthread> writers;
+    for (int i = 0; i < files; ++i) {
+        const fs::path path = dir / std::string("s").append(std::to_string(i + 1)).append(".dat");
+        for (int part = 0; part < kParts; ++part)
+            writers.emplace_back([=] {
+                const long first = points * part / kParts;
+                const long last = points * (part + 1) / kParts;
+                WriteSeriesFile(path.string() + ".part" + std::to_string(part), first, last, points, order,
+                                static_cast<unsigned>(i * kParts + part));
+            });
+    }
+    writers.clear();
+    for (int i = 0; i < files; ++i) {
+        const fs::path path = dir / std::string("s").append(std::to_string(i + 1)).append(".dat");
+        std::ofstream out(path, std::ios::binary);
+        for (int part = 0; part < kParts; ++part) {
+            const std::string partPath = path.string() + ".part" + std::to_string(part);
+            out << std::ifstream(partPath, std::ios::binary).rdbuf();
+            fs::remove(partPath);
+        }
+    }
+    return dir;
+}
+
+std::string Contents(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// All-core fast_float over the lines of the bytes, with no checks and nothing kept.
+double ParseFloor(const std::vector<std::string>& texts, WorkerPool& pool)
+{
+    std::vector<double> sums(pool.Size() * texts.size());
+    const auto start = Clock::now();
+    const std::size_t slices = pool.Size();
+    pool.Run(texts.size() * slices, [&](std::size_t task, unsigned) {
+        const std::string& text = texts[task / slices];
+        const std::size_t slice = task % slices;
+        const auto cut = [&](std::size_t s) {
+            if (s == 0 || s >= slices)
+                return s == 0 ? std::size_t{0} : text.size();
+            const std::size_t at = text.find('\n', text.size() * s / slices);
+            return at == std::string::npos ? text.size() : at + 1;
+        };
+        const char* p = text.data() + cut(slice);
+        const char* const end = text.data() + cut(slice + 1);
+        double sum = 0;
+        while (p < end) {
+            double x = 0;
+            double y = 0;
+            p = fast_float::from_chars(p, end, x).ptr + 1;
+            p = fast_float::from_chars(p, end, y).ptr + 1;
+            sum += x + y;
+        }
+        sums[task] = sum;
+    });
+    return SecondsSince(start);
+}
+
+// All-core first touch of the storage the points of the files need, on huge pages.
+double TouchFloor(long points, int files, WorkerPool& pool)
 {
     const auto start = Clock::now();
-    double sum = 0;
-    for (const std::string& name : names)
-        ReadSeriesFile(name, [&sum](double x, double y) { sum += x + y; });
+    std::vector<HugePageArray> arrays;
+    for (int i = 0; i < 2 * files; ++i)
+        arrays.emplace_back(static_cast<std::size_t>(points));
+    const std::size_t slices = pool.Size();
+    pool.Run(arrays.size() * slices, [&](std::size_t task, unsigned) {
+        HugePageArray& array = arrays[task / slices];
+        const std::size_t slice = task % slices;
+        const std::size_t n = static_cast<std::size_t>(points);
+        for (std::size_t i = n * slice / slices; i < n * (slice + 1) / slices; ++i)
+            array.data()[i] = static_cast<double>(i);
+    });
+    return SecondsSince(start);
+}
+
+// The load as the program did it on one thread: each point through AddXY, then put in order.
+double SequentialLoad(const std::vector<std::string>& names)
+{
+    const auto start = Clock::now();
+    std::vector<std::unique_ptr<TLineSeries>> series;
+    for (const std::string& name : names) {
+        series.push_back(std::make_unique<TLineSeries>(nullptr));
+        TLineSeries* s = series.back().get();
+        ReadSeriesFile(name, [s](double x, double y) { s->AddXY(x, y); });
+        s->Points();
+    }
+    return SecondsSince(start);
+}
+
+long StatusKilobytes(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(std::string(key).size()));
+    return 0;
+}
+
+// Starts the peak resident memory afresh from the current resident memory.
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double Load(TForm1& form)
+{
+    const auto start = Clock::now();
+    form.MyMenuClick(form.LoadSeries1);
     const double seconds = SecondsSince(start);
-    if (sum == 42.0)
-        std::puts("");
+    // Arranged, as the first repaint would have it.
+    for (int i = 0; i < form.Chart1->SeriesCount(); ++i)
+        form.Chart1->Series(i)->Points();
     return seconds;
 }
 
-// The least any load can do: the points kept in two arrays a file, reserved in advance at the
-// size the file turns out to have, so that only the memory the points need is touched.
-double ReadAndKeepAllFiles(const std::vector<std::string>& names)
+// The peak memory of loading the files of the directory beyond what the loaded series keep (their
+// points and the index of their Y extremes), in MB, as the text to print. The index is small
+// enough to come from heap memory an earlier load left resident, so the figure beyond the points
+// alone is given too.
+std::string PeakBeyondPoints(TForm1& form)
 {
-    const auto start = Clock::now();
-    std::vector<std::vector<double>> xs(names.size()), ys(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        xs[i].reserve(kPointsPerFile);
-        ys[i].reserve(kPointsPerFile);
+    const long before = StatusKilobytes("VmRSS:");
+    ResetPeak();
+    Load(form);
+    const double added = static_cast<double>(StatusKilobytes("VmHWM:") - before) * 1024;
+    double kept = 0;
+    double points = 0;
+    for (int i = 0; i < form.Chart1->SeriesCount(); ++i) {
+        kept += static_cast<double>(form.Chart1->Series(i)->Points().bytes());
+        points += 16.0 * form.Chart1->Series(i)->Count();
     }
-    for (std::size_t i = 0; i < names.size(); ++i)
-        ReadSeriesFile(names[i], [&x = xs[i], &y = ys[i]](double px, double py) {
-            x.push_back(px);
-            y.push_back(py);
-        });
-    return SecondsSince(start);
+    form.MyMenuClick(form.FreeAllSeries1);
+    char text[160];
+    std::snprintf(text, sizeof text, "%.1f MB beyond the series kept, %.1f MB beyond the points alone",
+                  (added - kept) / 1e6, (added - points) / 1e6);
+    return text;
+}
+
+double FirstRepaint(TForm1& form, int width, int height)
+{
+    Load(form);
+    form.Chart1->SetBounds(16, 16, width, height);
+    const auto start = Clock::now();
+    NativeWidget(*form.Chart1)->grab();
+    const double seconds = SecondsSince(start);
+    form.MyMenuClick(form.FreeAllSeries1);
+    return seconds;
 }
 
 }  // namespace
@@ -94,59 +251,60 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Application->Initialize(argc, argv);
+    WorkerPool pool(0);
+    std::printf("cores: %u (hardware threads seen by the program)\n", std::thread::hardware_concurrency());
 
-    const fs::path dir = fs::temp_directory_path() / ("seriesplot-bench-load-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    fs::current_path(dir);
-    std::printf("writing %d files of %ld points...\n", kFiles, kPointsPerFile);
-    for (int i = 0; i < kFiles; ++i)
-        WriteSeriesFile(std::string("s").append(std::to_string(i + 1)).append(".dat"), kPointsPerFile, i);
-    const std::vector<std::string> names = ListSeriesFiles();
-    std::uintmax_t bytes = 0;
-    for (const std::string& name : names)
-        bytes += fs::file_size(name);
-
-    // The two are measured in turns, so that a busy spell of the machine weighs on both alike;
-    // the best run of each counts.
+    const fs::path root = fs::temp_directory_path() / ("seriesplot-bench-load-" + std::to_string(::getpid()));
     TForm1 form(nullptr);
     Form1 = &form;
-    double readBest = 1e30;
-    double keepBest = 1e30;
-    double loadBest = 1e30;
-    double repaint = 0;
-    double residentBefore = 0;
-    double residentLoaded = 0;
-    for (int run = 0; run < kRuns; ++run) {
-        readBest = std::min(readBest, ReadAllFiles(names));
-        keepBest = std::min(keepBest, ReadAndKeepAllFiles(names));
-        residentBefore = ResidentBytes();
-        const auto start = Clock::now();
-        form.MyMenuClick(form.LoadSeries1);
-        loadBest = std::min(loadBest, SecondsSince(start));
-        const auto paintStart = Clock::now();
-        NativeWidget(*form.Chart1)->grab();
-        repaint = SecondsSince(paintStart);
-        residentLoaded = ResidentBytes();
-        form.MyMenuClick(form.FreeAllSeries1);
+    std::printf("\n%-22s %9s %9s %7s %9s %9s %9s %7s\n", "", "1 thread", "parallel", "speedup", "ns/point",
+                "parse fl.", "touch fl.", "/floors");
+    double ascendingOne = 0;
+    fs::path largest;
+    for (const DataSet& set : kSets) {
+        const fs::path dir = WriteSet(root, set.name, set.files, set.points, set.order);
+        fs::current_path(dir);
+        const std::vector<std::string> names = ListSeriesFiles();
+        double sequential = 1e30, parallel = 1e30, parse = 1e30, touch = 1e30;
+        std::vector<std::string> texts;
+        for (const std::string& name : names)
+            texts.push_back(Contents(name));
+        for (int run = 0; run < set.runs; ++run)
+            parse = std::min(parse, ParseFloor(texts, pool));
+        texts.clear();
+        texts.shrink_to_fit();
+        // Measured in turns, so that a busy spell of the machine weighs on each alike.
+        for (int run = 0; run < set.runs; ++run) {
+            touch = std::min(touch, TouchFloor(set.points, set.files, pool));
+            sequential = std::min(sequential, SequentialLoad(names));
+            parallel = std::min(parallel, Load(form));
+            form.MyMenuClick(form.FreeAllSeries1);
+        }
+        const double points = static_cast<double>(set.points) * set.files;
+        std::printf("%-22s %8.3fs %8.3fs %6.2fx %9.2f %8.3fs %8.3fs %6.2fx\n", set.name, sequential, parallel,
+                    sequential / parallel, parallel * 1e9 / points, parse, touch, parallel / (parse + touch));
+        if (set.order == Order::Ascending && set.files == 1)
+            ascendingOne = parallel;
+        if (set.order != Order::Ascending)
+            std::printf("%-22s %s / ascending: %.2fx (goal: at most 3x)\n", "", set.name, parallel / ascendingOne);
+        if (set.points == 33'333'333) {
+            largest = dir;
+            std::printf("\npeak memory of the 1e8 load: %s\n", PeakBeyondPoints(form).c_str());
+            std::printf("first repaint after the 1e8 load: %.1f ms at 641x305, %.1f ms at 1920x1080\n\n",
+                        FirstRepaint(form, 641, 305) * 1e3, FirstRepaint(form, 1920, 1080) * 1e3);
+            form.Chart1->SetBounds(16, 16, 641, 305);
+        }
+        fs::current_path(root);
+        if (dir != largest)
+            fs::remove_all(dir);
     }
-    const double points = static_cast<double>(kFiles) * kPointsPerFile;
-    std::printf("\n%-36s %10s %12s %10s\n", "", "seconds", "ns/point", "MB/s");
-    std::printf("%-36s %10.3f %12.1f %10.0f\n", "reader alone (nothing kept)", readBest,
-                readBest * 1e9 / points, static_cast<double>(bytes) / readBest / 1e6);
-    std::printf("%-36s %10.3f %12.1f %10.0f\n", "reader, points kept in reserved arrays", keepBest,
-                keepBest * 1e9 / points, static_cast<double>(bytes) / keepBest / 1e6);
-    std::printf("%-36s %10.3f %12.1f %10.0f\n", "Load Series into the chart", loadBest,
-                loadBest * 1e9 / points, static_cast<double>(bytes) / loadBest / 1e6);
-    std::printf("\nLoad Series / reader alone: %.2fx (goal: at most 1.3x)\n", loadBest / readBest);
-    std::printf("reader with points kept in reserved arrays / reader alone: %.2fx (the floor)\n",
-                keepBest / readBest);
-    std::printf("Load Series / reader with points kept in reserved arrays: %.2fx\n", loadBest / keepBest);
-    std::printf("first repaint after the load: %.1f ms\n", repaint * 1e3);
-    std::printf("resident memory: %.0f MiB before the load, %.0f MiB after it (%.1f bytes per point)\n",
-                residentBefore / 1048576, residentLoaded / 1048576,
-                (residentLoaded - residentBefore) / points);
+    fs::remove_all(largest);
 
+    const fs::path big = WriteSet(root, "one 1 GB file", 1, kOneGigabytePoints, Order::Ascending);
+    fs::current_path(big);
+    std::printf("\npeak memory of one %.0f MB file: %s\n", static_cast<double>(fs::file_size(big / "s1.dat")) / 1e6,
+                PeakBeyondPoints(form).c_str());
     fs::current_path(fs::temp_directory_path());
-    fs::remove_all(dir);
+    fs::remove_all(root);
     return 0;
 }

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds and runs the Load Series benchmark: three files of ten million points loaded through the
-# real command, next to the reader alone on the same files.
+# Builds and runs the Load Series benchmark: sets of files up to 1e8 points loaded through the
+# real command on every core, against the single-thread load and the floors of parsing and of
+# first-touching the storage on every core, with the peak memory and the first repaint.
 # Usage: bench/load/run.sh [build directory, default build-bench]
 set -eu
 

@@ -36,12 +36,30 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// How a scan knows where its text ends: at end, tested at every byte (Checked); at end, but with
+// a byte past it that is no digit, so that only the digit loops may skip the test
+// (BeforeNonDigit); or at a byte past the text that is a line break or NUL, which stops every
+// part of a number, so that no test is needed (BeforeLineEnd).
+enum class ScanEnd { Checked, BeforeNonDigit, BeforeLineEnd };
+
+constexpr ScanEnd ScanEndOf(TextEnd end)
+{
+    return end == TextEnd::Checked ? ScanEnd::Checked : ScanEnd::BeforeNonDigit;
+}
+
+// Whether p may be read: short of the end, or a byte that stops the scan anyway.
+template <ScanEnd scanEnd>
+bool Readable(const char* p, const char* end)
+{
+    return scanEnd == ScanEnd::BeforeLineEnd || p != end;
+}
+
 // Reads the digits at p into value (wrapping when there are too many); returns the end.
-template <TextEnd textEnd>
+template <ScanEnd scanEnd>
 const char* ReadDigits(const char* p, const char* end, std::uint64_t& value)
 {
     std::uint64_t digits = value;
-    for (; textEnd == TextEnd::BeforeNonDigit || p != end; ++p) {
+    for (; scanEnd != ScanEnd::Checked || p != end; ++p) {
         const auto digit = static_cast<unsigned char>(*p - '0');
         if (digit > 9)
             break;
@@ -53,32 +71,32 @@ const char* ReadDigits(const char* p, const char* end, std::uint64_t& value)
 
 // Reads the longest sign, mantissa and exponent that start at p, filling number, and returns
 // where they end; nullptr when there is no mantissa.
-template <TextEnd textEnd>
+template <ScanEnd scanEnd>
 const char* Scan(const char* p, const char* end, char separator, NumberText& number)
 {
-    if (p != end && (*p == '+' || *p == '-'))
+    if (Readable<scanEnd>(p, end) && (*p == '+' || *p == '-'))
         number.negative = *p++ == '-';
 
     const char* const mantissa = p;
-    p = ReadDigits<textEnd>(p, end, number.digits);
+    p = ReadDigits<scanEnd>(p, end, number.digits);
     number.integerDigits = static_cast<std::size_t>(p - mantissa);
-    if (p != end && *p == separator) {
+    if (Readable<scanEnd>(p, end) && *p == separator) {
         const char* const fraction = ++p;
-        p = ReadDigits<textEnd>(p, end, number.digits);
+        p = ReadDigits<scanEnd>(p, end, number.digits);
         number.fractionDigits = static_cast<std::size_t>(p - fraction);
     }
     if (p == mantissa)
         return nullptr;
     number.mantissa = {mantissa, static_cast<std::size_t>(p - mantissa)};
 
-    if (p != end && (*p == 'E' || *p == 'e')) {
+    if (Readable<scanEnd>(p, end) && (*p == 'E' || *p == 'e')) {
         ++p;
         bool negativeExponent = false;
-        if (p != end && (*p == '+' || *p == '-'))
+        if (Readable<scanEnd>(p, end) && (*p == '+' || *p == '-'))
             negativeExponent = *p++ == '-';
         // A digit after the cap is reached is left over, so the text fails.
         int exponent = 0;
-        while (p != end && IsDigit(*p) && exponent < kExponentCap)
+        while (Readable<scanEnd>(p, end) && IsDigit(*p) && exponent < kExponentCap)
             exponent = exponent * 10 + (*p++ - '0');
         number.exponent = negativeExponent ? -exponent : exponent;
     }
@@ -94,11 +112,11 @@ const char* SkipSpaces(const char* p, const char* end)
 }
 
 // The whole text against the grammar: spaces, the number, spaces. False when it is no number.
-template <TextEnd textEnd>
+template <ScanEnd scanEnd>
 bool ScanText(std::string_view text, char separator, NumberText& number)
 {
     const char* const end = text.data() + text.size();
-    const char* p = Scan<textEnd>(SkipSpaces(text.data(), end), end, separator, number);
+    const char* p = Scan<scanEnd>(SkipSpaces(text.data(), end), end, separator, number);
     return p != nullptr && SkipSpaces(p, end) == end;
 }
 
@@ -203,7 +221,7 @@ template <TextEnd textEnd>
 double ConvertText(std::string_view text, char separator)
 {
     NumberText number;
-    if (!ScanText<textEnd>(text, separator, number))
+    if (!ScanText<ScanEndOf(textEnd)>(text, separator, number))
         throw EConvertError(text);
     return Value(text, number, separator);
 }
@@ -216,17 +234,17 @@ double ConvertNumberText(std::string_view text, char separator, TextEnd end)
                                    : ConvertText<TextEnd::BeforeNonDigit>(text, separator);
 }
 
-std::size_t ConvertLeadingNumber(std::string_view line, char separator, double& value)
+const char* ConvertLeadingNumber(const char* text, char separator, NumberStop stop, double& value)
 {
-    const char* const begin = line.data();
-    const char* const end = begin + line.size();
     NumberText number;
-    const char* const stop = Scan<TextEnd::BeforeNonDigit>(begin, end, separator, number);
-    if (stop == nullptr || stop == end || *stop != ' ')
-        return std::string_view::npos;
-    const auto space = static_cast<std::size_t>(stop - begin);
-    value = Value(line.substr(0, space), number, separator);
-    return space;
+    const char* const end = Scan<ScanEnd::BeforeLineEnd>(text, nullptr, separator, number);
+    if (end == nullptr)
+        return nullptr;
+    const bool stopped = stop == NumberStop::Space ? *end == ' ' : *end == '\n' || *end == '\r' || *end == '\0';
+    if (!stopped)
+        return nullptr;
+    value = Value({text, static_cast<std::size_t>(end - text)}, number, separator);
+    return end;
 }
 
 double StrToFloat(std::string_view text)

@@ -19,9 +19,13 @@ enum class TextEnd { Checked, BeforeNonDigit };
 // it is not a number or is beyond the extended range, EOverflow beyond the largest double.
 double ConvertNumberText(std::string_view text, char separator, TextEnd end = TextEnd::Checked);
 
-// The fast way into a line "X Y": converts the number that opens the line when it runs, with no
-// space before it, right up to a space, and returns the position of that space, the line's first.
-// Any other line gives npos and converts nothing: its X text is then whatever stands before its
-// first space, for ConvertNumberText to judge. The byte just past the line must be readable and
-// no digit. Throws as ConvertNumberText for a number beyond the ranges.
-std::size_t ConvertLeadingNumber(std::string_view line, char separator, double& value);
+// Where a number that opens a text may stop for the fast way to take it: at a space (the X of a
+// line "X Y"), or at the end of the line, a CR, LF or NUL (its Y).
+enum class NumberStop { Space, LineEnd };
+
+// The fast way into a line: reads the number that starts at text, with no space before it, and
+// when the byte it stops at is of the kind asked for, converts it and returns that byte's
+// address. Returns nullptr, converting nothing, for any other text, which is then for
+// ConvertNumberText to judge. The line must be followed by a break or a NUL, which ends every
+// scan; so no length is needed. Throws as ConvertNumberText for a number beyond the ranges.
+const char* ConvertLeadingNumber(const char* text, char separator, NumberStop stop, double& value);

@@ -19,6 +19,7 @@ ReadOnlyFile::ReadOnlyFile(std::string name) : name_(std::move(name))
         ::close(descriptor_);
         throw EFOpenError(name_);
     }
+    size_ = static_cast<std::uint64_t>(status.st_size);
 }
 
 ReadOnlyFile::~ReadOnlyFile()
@@ -35,4 +36,22 @@ std::size_t ReadOnlyFile::Read(char* buffer, std::size_t capacity)
         if (errno != EINTR)
             throw EFOpenError(name_);
     }
+}
+
+std::size_t ReadOnlyFile::ReadAt(char* buffer, std::size_t capacity, std::uint64_t offset) const
+{
+    std::size_t filled = 0;
+    while (filled < capacity) {
+        const ssize_t count =
+            ::pread(descriptor_, buffer + filled, capacity - filled, static_cast<off_t>(offset + filled));
+        if (count == 0)
+            break;
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            throw EFOpenError(name_);
+        }
+        filled += static_cast<std::size_t>(count);
+    }
+    return filled;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // A regular file opened for reading. Anything else that bears the name (a directory, FIFO,
@@ -16,8 +17,14 @@ public:
     // Reads up to capacity bytes; returns 0 at the end of the file. Throws EFOpenError when the
     // file cannot be read after all.
     std::size_t Read(char* buffer, std::size_t capacity);
+    // Reads up to capacity bytes from offset on, fewer only at the end of the file; several
+    // threads may read at once. Throws EFOpenError when the file cannot be read after all.
+    std::size_t ReadAt(char* buffer, std::size_t capacity, std::uint64_t offset) const;
+    // The size when the file was opened: a writer may have changed it since.
+    std::uint64_t Size() const noexcept { return size_; }
 
 private:
     std::string name_;
     int descriptor_ = -1;
+    std::uint64_t size_ = 0;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <ostream>
 #include <random>
@@ -206,3 +207,71 @@ TEST(LineSeries, KeepsAtMostSeventeenBytesPerPointOnceTrimmed)
 }
 
 }  // namespace
+
+namespace {
+
+PointArrays ArraysOf(const std::vector<double>& xs, const std::vector<double>& ys)
+{
+    PointArrays points;
+    points.X = HugePageArray(xs.size());
+    points.Y = HugePageArray(ys.size());
+    std::copy(xs.begin(), xs.end(), points.X.data());
+    std::copy(ys.begin(), ys.end(), points.Y.data());
+    points.Count = xs.size();
+    points.Ascending = std::is_sorted(xs.begin(), xs.end());
+    points.YMinimum = *std::min_element(ys.begin(), ys.end());
+    points.YMaximum = *std::max_element(ys.begin(), ys.end());
+    return points;
+}
+
+void ExpectSamePoints(const TLineSeries& taken, const TLineSeries& added)
+{
+    ASSERT_EQ(taken.Count(), added.Count());
+    for (int i = 0; i < added.Count(); ++i) {
+        ASSERT_EQ(std::signbit(taken.XValue(i)), std::signbit(added.XValue(i))) << "position " << i;
+        ASSERT_EQ(taken.XValue(i), added.XValue(i)) << "position " << i;
+        ASSERT_EQ(taken.YValue(i), added.YValue(i)) << "position " << i;
+    }
+    EXPECT_EQ(taken.Points().yRange(), added.Points().yRange());
+}
+
+}
+
+// Arrays taken over whole, in order or not, then points added one at a time after them: the
+// series is the same as the one that got every point through AddXY.
+TEST(LineSeries, PointsTakenOverWholeMatchAddingEachOne)
+{
+    const std::vector<std::vector<double>> xSets = {
+        Generated(5000, [](int i) { return i / 3; }),
+        Generated(5000, [](int i) { return i % 3 == 0 ? (i % 2 ? -0.0 : 0.0) : double((i * 7919) % 41 - 20); }),
+    };
+    for (const std::vector<double>& xs : xSets) {
+        const std::vector<double> ys = Generated(static_cast<int>(xs.size()), [](int i) { return (i * 37) % 101 - 50.0; });
+        TLineSeries taken(nullptr);
+        TLineSeries added(nullptr);
+        taken.AddPoints(ArraysOf(xs, ys));
+        for (std::size_t i = 0; i < xs.size(); ++i)
+            added.AddXY(xs[i], ys[i]);
+        ExpectSamePoints(taken, added);
+        const std::uint64_t version = taken.Points().version();
+        for (const double x : {2.5, -7.0, 1e9}) {
+            taken.AddXY(x, x);
+            added.AddXY(x, x);
+        }
+        taken.TrimPoints();
+        ExpectSamePoints(taken, added);
+        EXPECT_NE(taken.Points().version(), version);
+    }
+}
+
+TEST(LineSeries, PointsTakenOverAfterOthersAreAppended)
+{
+    TLineSeries taken(nullptr);
+    TLineSeries added(nullptr);
+    for (TLineSeries* series : {&taken, &added})
+        series->AddXY(3, 30);
+    taken.AddPoints(ArraysOf({1, 5, 3}, {10, 50, 31}));
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{1, 10}, {5, 50}, {3, 31}})
+        added.AddXY(x, y);
+    ExpectSamePoints(taken, added);
+}

@@ -1,0 +1,326 @@
+#include "series_file.h"
+#include "series_reader.h"
+#include "sysutils.h"
+
+#include "scratch_directory.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <typeinfo>
+#include <unistd.h>
+#include <vector>
+
+using namespace std::string_literals;
+
+// The parallel reader against the sequential one on the same files: the same points bit for bit
+// (in the order a line series puts them), the same failure with the same message, and nothing
+// of the files after a failure. Small chunks put a chunk boundary on every byte of the fixtures.
+
+namespace {
+
+struct Point {
+    std::uint64_t x;
+    std::uint64_t y;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+// What loading a list of files gives, file by file, up to the first failure.
+struct Load {
+    std::vector<std::vector<Point>> files;
+    std::string failureClass;
+    std::string failureMessage;
+};
+
+std::string ClassOf(const std::exception& e)
+{
+    return typeid(e).name();
+}
+
+Point Bits(double x, double y)
+{
+    return {std::bit_cast<std::uint64_t>(x), std::bit_cast<std::uint64_t>(y)};
+}
+
+// The sequential reader, with the points put in the order a line series keeps them.
+Load LoadSequentially(const std::vector<std::string>& names)
+{
+    Load load;
+    try {
+        for (const std::string& name : names) {
+            std::vector<std::pair<double, double>> points;
+            load.files.emplace_back();
+            try {
+                ReadSeriesFile(name, [&](double x, double y) { points.emplace_back(x, y); });
+            } catch (...) {
+                std::stable_sort(points.begin(), points.end(),
+                                 [](const auto& a, const auto& b) { return a.first < b.first; });
+                for (const auto& [x, y] : points)
+                    load.files.back().push_back(Bits(x, y));
+                throw;
+            }
+            std::stable_sort(points.begin(), points.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const auto& [x, y] : points)
+                load.files.back().push_back(Bits(x, y));
+        }
+    } catch (const std::exception& e) {
+        load.failureClass = ClassOf(e);
+        load.failureMessage = e.what();
+    }
+    return load;
+}
+
+Load LoadInParallel(const std::vector<std::string>& names, SeriesReaderOptions options)
+{
+    Load load;
+    SeriesReader reader(std::move(options));
+    for (const std::string& name : names) {
+        const SeriesFileRead read = reader.Read(name);
+        const PointArrays& points = read.points;
+        load.files.emplace_back();
+        for (std::size_t i = 0; i < points.Count; ++i)
+            load.files.back().push_back(Bits(points.X.data()[i], points.Y.data()[i]));
+        if (points.Count > 0) {
+            const auto [low, high] = std::minmax_element(points.Y.data(), points.Y.data() + points.Count);
+            EXPECT_EQ(points.YMinimum, *low) << name;
+            EXPECT_EQ(points.YMaximum, *high) << name;
+        }
+        EXPECT_TRUE(points.Ascending) << name;
+        if (read.failure) {
+            try {
+                std::rethrow_exception(read.failure);
+            } catch (const std::exception& e) {
+                load.failureClass = ClassOf(e);
+                load.failureMessage = e.what();
+            }
+            break;
+        }
+    }
+    return load;
+}
+
+// A file's bytes, or a FIFO or directory in its place.
+struct File {
+    enum class Kind { Bytes, Fifo, Directory } kind = Kind::Bytes;
+    std::string bytes;
+};
+
+File Bytes(std::string bytes)
+{
+    return {File::Kind::Bytes, std::move(bytes)};
+}
+
+struct ReaderCase {
+    std::string name;
+    std::vector<File> files;
+};
+
+std::string Lines(int count, int start, int step)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += std::to_string(start + i * step) + ".25 " + std::to_string(i) + "e-1\n";
+    return text;
+}
+
+std::vector<File> TinyFiles(int count)
+{
+    std::vector<File> files;
+    for (int i = 0; i < count; ++i)
+        files.push_back(Bytes(std::to_string(i) + " " + std::to_string(-i) + (i % 2 ? "\n" : "")));
+    return files;
+}
+
+const ReaderCase kCases[] = {
+    {"Empty", {Bytes("")}},
+    {"OnePoint", {Bytes("1 2")}},
+    {"OnePointWithBreak", {Bytes("1.5 -2.5\n")}},
+    {"LineFeeds", {Bytes("1 2\n3 4\n5 6\n")}},
+    {"CrLf", {Bytes("1 2\r\n3 4\r\n5 6\r\n7 8")}},
+    {"CarriageReturnsOnly", {Bytes("1 2\r3 4\r5 6\r")}},
+    {"LfCrIsTwoBreaks", {Bytes("1 2\n\r3 4\n")}},
+    {"CrCrLfIsTwoBreaks", {Bytes("1 2\r\r\n3 4\r\n")}},
+    {"TwoBreaksAtTheEnd", {Bytes("1 2\r\n3 4\r\n\r\n")}},
+    {"MixedBreaks", {Bytes("1 2\r\n3 4\n5 6\r7 8\r\n\n")}},
+    {"NulEndsTheText", {Bytes("1 2\n3 4\n5 6\0" "garbage\n7 8\n"s)}},
+    {"NulCutsALine", {Bytes("1 2\n3 45\0" "6 x\n"s)}},
+    {"NulFirst", {Bytes("\0" "1 2\n"s)}},
+    {"NulAfterCarriageReturn", {Bytes("1 2\r\0\n3 4\n"s)}},
+    {"NulLateInALongFile", {Bytes(Lines(40, 0, 1) + "\0" + Lines(40, 100, 1))}},
+    {"LineLongerThanAChunk", {Bytes("1 2\n" + std::string(200, '0') + "1.5 3." + std::string(150, '0') + "1\n4 5\n")}},
+    {"SpacesAroundY", {Bytes("1  2\n3 4  \n5 6")}},
+    {"ThreeNumbers", {Bytes("1 2\n3 4 5\n")}},
+    {"LeadingSpace", {Bytes("1 2\n 3 4\n")}},
+    {"Tab", {Bytes("1 2\n3\t4\n")}},
+    {"NoSpace", {Bytes("1 2\n34\n")}},
+    {"BadY", {Bytes(Lines(20, 0, 1) + "21 x\n" + Lines(20, 30, 1))}},
+    {"XOverflowsBeforeBadY", {Bytes("1 2\n1e400 nonsense\n")}},
+    {"YBeyondExtendedRange", {Bytes("1 2\n2 1e5000\n")}},
+    {"ExponentPastTheCapAcrossAChunkEnd", {Bytes("1 2\n3 1e4000\n")}},
+    {"TinyValuesBecomeZero", {Bytes("1e-400 2\n4.9406564584124654e-324 1\n")}},
+    {"ManyShortLines", {Bytes([] {
+         std::string text;
+         for (int i = 0; i < 3000; ++i)
+             text += std::to_string(i % 10) + " 1\n";
+         return text;
+     }())}},
+    {"Descending", {Bytes(Lines(50, 100, -2))}},
+    {"DescendingWithEqualX", {Bytes("5 1\n4 2\n3 3\n3 4\n2 5\n-0 6\n0 7\n-0 8\n-1 9\n")}},
+    {"Shuffled", {Bytes("3 1\n1 2\n2 3\n1 4\n-0 5\n3 6\n0 7\n-2 8\n1 9\n2.5 10\n")}},
+    {"ShuffledThenBad", {Bytes("3 1\n1 2\n2 3\n1 4\nbad 5\n0 6\n")}},
+    {"ByteOrderMark", {Bytes("\xEF\xBB\xBF" "1 2\n")}},
+    {"FailureInTheSecondOfThreeFiles",
+     {Bytes(Lines(30, 0, 1)), Bytes(Lines(15, 0, 1) + "15 2,5\n" + Lines(15, 16, 1)), Bytes(Lines(30, 0, 1))}},
+    {"EmptyFilesBetween", {Bytes(""), Bytes("1 2\n"), Bytes(""), Bytes("\r\n")}},
+    {"ManyTinyFiles", TinyFiles(40)},
+    {"FifoAmongFiles", {Bytes("1 2\n"), File{File::Kind::Fifo, {}}, Bytes("3 4\n")}},
+    {"DirectoryAmongFiles", {Bytes("1 2\n"), File{File::Kind::Directory, {}}, Bytes("3 4\n")}},
+};
+
+void PrintTo(const ReaderCase& readerCase, std::ostream* out)
+{
+    *out << readerCase.name;
+}
+
+struct Forcing {
+    std::size_t chunkSize;
+    unsigned threads;
+};
+
+const Forcing kForcings[] = {{1, 1}, {1, 4}, {2, 3}, {3, 2}, {5, 7}, {7, 4}, {16, 2}, {64, 8}, {1 << 20, 0}};
+
+std::vector<std::string> MakeFiles(const std::vector<File>& files)
+{
+    std::vector<std::string> names;
+    for (const File& file : files) {
+        const std::string name = "s" + std::to_string(names.size() + 1) + ".dat";
+        if (file.kind == File::Kind::Fifo)
+            EXPECT_EQ(::mkfifo(name.c_str(), 0600), 0);
+        else if (file.kind == File::Kind::Directory)
+            std::filesystem::create_directory(name);
+        else
+            ScratchDirectory::WriteFile(name, file.bytes);
+        names.push_back(name);
+    }
+    return names;
+}
+
+class ReaderAgreement : public testing::TestWithParam<ReaderCase> {};
+
+}
+
+TEST_P(ReaderAgreement, GivesTheSequentialOutcomeForEveryChunkSizeAndThreadCount)
+{
+    ScratchDirectory scratch;
+    const std::vector<std::string> names = MakeFiles(GetParam().files);
+    const Load expected = LoadSequentially(names);
+    for (const Forcing& forcing : kForcings) {
+        const Load load = LoadInParallel(names, {forcing.chunkSize, forcing.threads, {}});
+        SCOPED_TRACE("chunks of " + std::to_string(forcing.chunkSize) + " bytes, "
+                     + std::to_string(forcing.threads) + " threads");
+        EXPECT_EQ(load.files, expected.files);
+        EXPECT_EQ(load.failureClass, expected.failureClass);
+        EXPECT_EQ(load.failureMessage, expected.failureMessage);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReaderAgreement, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<ReaderCase>& param) { return param.param.name; });
+
+TEST(SeriesReader, FailsAtTheFileThatCannotBeOpenedAndReadsNoneAfterIt)
+{
+    ScratchDirectory scratch;
+    const std::vector<std::string> names =
+        MakeFiles({Bytes("1 2\n"), File{File::Kind::Fifo, {}}, Bytes("3 4\n")});
+    const Load load = LoadInParallel(names, {4, 2, {}});
+    ASSERT_EQ(load.files.size(), 2u);
+    EXPECT_EQ(load.files[0].size(), 1u);
+    EXPECT_TRUE(load.files[1].empty());
+    EXPECT_EQ(load.failureMessage, "Cannot open file s2.dat");
+}
+
+TEST(SeriesReader, StopsAtTheFirstNulOfAHugeSparseFile)
+{
+    ScratchDirectory scratch;
+    ScratchDirectory::WriteFile("s1.dat", "1 2\n3 4\n");
+    ASSERT_EQ(::truncate("s1.dat", std::int64_t{10} << 30), 0);
+    const SeriesFileRead read = SeriesReader().Read("s1.dat");
+    EXPECT_FALSE(read.failure);
+    EXPECT_EQ(read.points.Count, 2u);
+}
+
+TEST(SeriesReader, RefusesPointsThatDoNotFitInTheMemoryLeft)
+{
+    ScratchDirectory scratch;
+    ScratchDirectory::WriteFile("s1.dat", "1 2\n3 4\n5 6\n");
+    const auto withMemory = [](std::uint64_t bytes) {
+        return SeriesReader({4, 2, [bytes] { return std::optional<std::uint64_t>(bytes); }}).Read("s1.dat");
+    };
+    const SeriesFileRead tooLittle = withMemory(3 * 16 - 1);
+    EXPECT_EQ(tooLittle.points.Count, 0u);
+    EXPECT_THROW(std::rethrow_exception(tooLittle.failure), std::bad_alloc);
+    const SeriesFileRead enough = withMemory(3 * 16);
+    EXPECT_FALSE(enough.failure);
+    EXPECT_EQ(enough.points.Count, 3u);
+}
+
+TEST(SeriesReader, CancelledKeepsAPrefixOfThePointsAndFailsWithEAbort)
+{
+    ScratchDirectory scratch;
+    std::string text;
+    for (int i = 0; i < 400000; ++i)
+        text += std::to_string(i) + " " + std::to_string(i % 7) + "\n";
+    ScratchDirectory::WriteFile("s1.dat", text);
+    int calls = 0;
+    const SeriesFileRead read = SeriesReader({256, 1, {}}).Read("s1.dat", [&calls](std::uint64_t done, std::uint64_t total) {
+        EXPECT_LE(done, total);
+        ++calls;
+        return false;
+    });
+    // A read that beat the first wait is whole; any other stopped where it stood, which may be
+    // its end.
+    if (calls == 0) {
+        EXPECT_FALSE(read.failure);
+        EXPECT_EQ(read.points.Count, 400000u);
+    } else {
+        EXPECT_THROW(std::rethrow_exception(read.failure), EAbort);
+        EXPECT_LE(read.points.Count, 400000u);
+    }
+    for (std::size_t i = 0; i < read.points.Count; ++i)
+        ASSERT_EQ(read.points.X.data()[i], static_cast<double>(i));
+}
+
+// A writer truncating, rewriting and appending to the file while it is read: each read ends,
+// with points in order, no more than the file ever held, and at most a failure of the reader's
+// own kinds.
+TEST(SeriesReader, SurvivesAFileChangingWhileItIsRead)
+{
+    ScratchDirectory scratch;
+    const std::string full = Lines(3000, 0, 1);
+    ScratchDirectory::WriteFile("s1.dat", full);
+    std::atomic<bool> reading{true};
+    std::jthread writer([&] {
+        for (int round = 0; reading; ++round) {
+            ASSERT_EQ(::truncate("s1.dat", static_cast<off_t>(full.size() / (2 + round % 5))), 0);
+            std::ofstream("s1.dat", std::ios::binary | std::ios::app) << Lines(500, 5000 + round, 1);
+            ScratchDirectory::WriteFile("s1.dat", full);
+        }
+    });
+    SeriesReader reader({64, 4, {}});
+    for (int i = 0; i < 60; ++i) {
+        const SeriesFileRead read = reader.Read("s1.dat");
+        EXPECT_LE(read.points.Count, 3500u);
+        EXPECT_TRUE(std::is_sorted(read.points.X.data(), read.points.X.data() + read.points.Count));
+        if (read.failure) {
+            EXPECT_THROW(std::rethrow_exception(read.failure), Exception);
+        }
+    }
+    reading = false;
+}

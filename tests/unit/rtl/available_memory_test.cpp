@@ -1,0 +1,61 @@
+#include "available_memory.h"
+
+#include <gtest/gtest.h>
+
+// The kernel's texts, as /proc and the control group files give them.
+
+namespace {
+
+constexpr std::string_view kMeminfo = "MemTotal:       24575412 kB\n"
+                                      "MemFree:        20011220 kB\n"
+                                      "MemAvailable:   22123456 kB\n"
+                                      "Buffers:          123456 kB\n";
+
+constexpr std::string_view kUnifiedCgroup = "0::/user.slice/user-1000.slice/session-2.scope\n";
+
+constexpr std::string_view kHybridCgroup = "9:name=systemd:/\n"
+                                           "4:memory:/box/7\n"
+                                           "3:cpu,cpuacct:/\n"
+                                           "0::/\n";
+
+constexpr std::string_view kV1Cgroup = "5:cpuacct,cpu:/\n"
+                                       "4:blkio,memory:/job\n";
+
+}
+
+TEST(AvailableMemory, ReadsMemAvailableInBytes)
+{
+    EXPECT_EQ(MemAvailableOf(kMeminfo), std::uint64_t{22123456} * 1024);
+    EXPECT_EQ(MemAvailableOf("MemTotal: 1 kB\nMemFree: 1 kB\n"), std::nullopt);
+    EXPECT_EQ(MemAvailableOf("MemAvailable: kB\n"), std::nullopt);
+}
+
+TEST(AvailableMemory, FindsTheControlGroupsThatMayLimitMemory)
+{
+    const auto unified = MemoryControlGroupsOf(kUnifiedCgroup);
+    ASSERT_EQ(unified.size(), 1u);
+    EXPECT_EQ(unified[0].version, ControlGroup::Version::V2);
+    EXPECT_EQ(unified[0].path, "/user.slice/user-1000.slice/session-2.scope");
+
+    const auto hybrid = MemoryControlGroupsOf(kHybridCgroup);
+    ASSERT_EQ(hybrid.size(), 2u);
+    EXPECT_EQ(hybrid[0].version, ControlGroup::Version::V2);
+    EXPECT_EQ(hybrid[0].path, "/");
+    EXPECT_EQ(hybrid[1].version, ControlGroup::Version::V1);
+    EXPECT_EQ(hybrid[1].path, "/box/7");
+
+    const auto v1 = MemoryControlGroupsOf(kV1Cgroup);
+    ASSERT_EQ(v1.size(), 1u);
+    EXPECT_EQ(v1[0].path, "/job");
+
+    EXPECT_TRUE(MemoryControlGroupsOf("").empty());
+}
+
+TEST(AvailableMemory, AllowsAGroupItsLimitLessItsUsage)
+{
+    EXPECT_EQ(GroupAllowanceOf("524288000\n", "104857600\n"), std::uint64_t{419430400});
+    EXPECT_EQ(GroupAllowanceOf("524288000\n", "600000000\n"), std::uint64_t{0});
+    EXPECT_EQ(GroupAllowanceOf("max\n", "104857600\n"), std::nullopt);
+    EXPECT_EQ(GroupAllowanceOf("9223372036854771712\n", "885071872\n"), std::nullopt);
+    EXPECT_EQ(GroupAllowanceOf("", "1\n"), std::nullopt);
+}
