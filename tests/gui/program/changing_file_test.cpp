@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -64,6 +65,20 @@ std::string IllegalResult(const WindowState& shown)
     if (!lastWhole)
         return "a box after a point cut short";
     return loadOffered ? "" : "a box after a completed load";
+}
+
+// The points' count, the last two points and the boxes.
+std::string Summary(const WindowState& shown)
+{
+    std::ostringstream out;
+    const auto& points = shown.series.empty() ? std::vector<std::pair<double, double>>{}
+                                              : shown.series[0].points;
+    out << points.size() << " points";
+    for (std::size_t i = points.size() > 2 ? points.size() - 2 : 0; i < points.size(); ++i)
+        out << " (" << points[i].first << ", " << points[i].second << ")";
+    for (const BoxState& box : shown.boxes)
+        out << ", box \"" << box.text << "\"";
+    return out.str();
 }
 
 enum class Change {
@@ -126,6 +141,11 @@ private:
     std::thread thread_;
 };
 
+void PrintTo(Change change, std::ostream* out)
+{
+    *out << (change == Change::CutAndRestore ? "cut and written back" : "growing");
+}
+
 class ChangingFiles : public ::testing::TestWithParam<Change> {
 protected:
     static void SetUpTestSuite() { InitializeProgramTests(); }
@@ -142,8 +162,7 @@ TEST_P(ChangingFiles, LoadWhileTheFileChangesGivesWhatSomePrefixOfItGives)
         ASSERT_TRUE(window.Choose(kFileMenu, kLoadSeries));
         const WindowState shown = window.State();
         const std::string illegal = IllegalResult(shown);
-        ASSERT_EQ(illegal, "") << "load " << load << ": " << shown.series.at(0).points.size()
-                               << " points, " << shown.boxes.size() << " boxes";
+        ASSERT_EQ(illegal, "") << "load " << load << ": " << Summary(shown);
         if (!shown.menus[0].entries[kLoadSeries].enabled) {
             ASSERT_TRUE(window.Choose(kFileMenu, kFreeAllSeries));
         }
