@@ -94,7 +94,7 @@ void FirstView(benchmark::State& state, long points, QSize size)
             auto* series = new TLineSeries(&owner);
             series->SetParentChart(&chart);
             for (long i = 0; i < points; ++i)
-                series->AddXY(double(i) / points, Wave(double(i) / points, s));
+                series->AddXY(double(i) / double(points), Wave(double(i) / double(points), s));
         }
         state.ResumeTiming();
         benchmark::DoNotOptimize(RenderChart(chart, size));

@@ -158,7 +158,6 @@ TEST_P(ExtremeRanges, AreDecimatedToThePixelsOfEveryPoint)
     EXPECT_EQ(RenderChart(chart_, {641, 305}), RenderChart(chart_, {641, 305}, PointSelection::EveryPoint));
 }
 
-INSTANTIATE_TEST_SUITE_P(Data, ExtremeRanges, ::testing::ValuesIn(kExtremeData),
-                         [](const auto& instance) { return std::string(instance.param.name); });
+INSTANTIATE_TEST_SUITE_P(Data, ExtremeRanges, ::testing::ValuesIn(kExtremeData));
 
 }  // namespace

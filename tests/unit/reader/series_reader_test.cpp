@@ -216,7 +216,7 @@ class ReaderAgreement : public testing::TestWithParam<ReaderCase> {};
 
 }
 
-TEST_P(ReaderAgreement, GivesTheSequentialOutcomeForEveryChunkSizeAndThreadCount)
+TEST_P(ReaderAgreement, MatchesTheSequentialReaderAtAnyChunkSize)
 {
     ScratchDirectory scratch;
     const std::vector<std::string> names = MakeFiles(GetParam().files);
@@ -231,8 +231,7 @@ TEST_P(ReaderAgreement, GivesTheSequentialOutcomeForEveryChunkSizeAndThreadCount
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ReaderAgreement, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<ReaderCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Files, ReaderAgreement, testing::ValuesIn(kCases));
 
 TEST(SeriesReader, FailsAtTheFileThatCannotBeOpenedAndReadsNoneAfterIt)
 {

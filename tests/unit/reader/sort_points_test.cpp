@@ -81,5 +81,4 @@ INSTANTIATE_TEST_SUITE_P(Orders, SortPoints,
                                          SortCase{"DescendingMany", Order::Descending, 65536},
                                          SortCase{"DescendingWithRunsMany", Order::DescendingWithRuns, 50000},
                                          SortCase{"AscendingMany", Order::Ascending, 40000},
-                                         SortCase{"AllEqualMany", Order::AllEqual, 33333}),
-                         [](const testing::TestParamInfo<SortCase>& param) { return param.param.name; });
+                                         SortCase{"AllEqualMany", Order::AllEqual, 33333}));
