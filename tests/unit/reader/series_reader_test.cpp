@@ -407,3 +407,41 @@ TEST(SeriesReader, FileCutAndWrittenBackGivesWhatSomePrefixGives)
         }
     }
 }
+
+namespace {
+
+// The memory the process holds, from the kernel's count of its resident pages.
+std::uint64_t ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t pages = 0;
+    std::uint64_t resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+}
+
+// A small series costs about its points: many one-point files held at once take little memory,
+// however large the pages that large series are stored on.
+TEST(SeriesReader, ManySmallFilesCostAboutTheirPoints)
+{
+    constexpr int kFiles = 200;
+    ScratchDirectory scratch;
+    for (int i = 0; i < kFiles; ++i)
+        ScratchDirectory::WriteFile("s" + std::to_string(i + 1) + ".dat", std::to_string(i) + " 1\n");
+    SeriesReader reader({4096, 4, {}});
+    // The workers and their buffers are there from the first read on.
+    std::vector<SeriesFileRead> reads;
+    reads.push_back(reader.Read("s1.dat"));
+    const std::uint64_t before = ResidentBytes();
+    for (int i = 1; i < kFiles; ++i)
+        reads.push_back(reader.Read("s" + std::to_string(i + 1) + ".dat"));
+    const std::uint64_t after = ResidentBytes();
+    const std::uint64_t grown = after > before ? after - before : 0;
+    for (int i = 0; i < kFiles; ++i) {
+        ASSERT_EQ(reads[static_cast<std::size_t>(i)].points.Count, 1u);
+        ASSERT_EQ(reads[static_cast<std::size_t>(i)].points.X.data()[0], i);
+    }
+    EXPECT_LT(grown, std::uint64_t{4} << 20) << grown << " bytes for " << kFiles << " points";
+}
