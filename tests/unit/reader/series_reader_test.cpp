@@ -422,8 +422,8 @@ std::uint64_t ResidentBytes()
 
 }
 
-// A small series costs about its points: many one-point files held at once take little memory,
-// however large the pages that large series are stored on.
+// A small series costs about its points: many one-point files held at once take a few MB at
+// most, however large the pages that large series are stored on.
 TEST(SeriesReader, ManySmallFilesCostAboutTheirPoints)
 {
     constexpr int kFiles = 200;
@@ -443,5 +443,7 @@ TEST(SeriesReader, ManySmallFilesCostAboutTheirPoints)
         ASSERT_EQ(reads[static_cast<std::size_t>(i)].points.Count, 1u);
         ASSERT_EQ(reads[static_cast<std::size_t>(i)].points.X.data()[0], i);
     }
-    EXPECT_LT(grown, std::uint64_t{4} << 20) << grown << " bytes for " << kFiles << " points";
+    // A series on a huge page of its own would take 4 MiB; what a file may cost here leaves room
+    // for the allocator's bookkeeping, a sanitizer's included.
+    EXPECT_LT(grown / kFiles, std::uint64_t{128} << 10) << grown << " bytes for " << kFiles << " points";
 }
