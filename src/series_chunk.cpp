@@ -36,25 +36,32 @@ public:
         MarkEnd();
     }
 
-    // Reads on until the text reaches position end, or its end; false when the file ends sooner
-    // than its text was thought to, which then ends there.
+    // Reads on until the text reaches position end, or its end; false when the text ends sooner
+    // than it was thought to, at a NUL or where the file ends, which is then its end.
     bool ReadTo(std::uint64_t end)
     {
         const auto wanted = static_cast<std::size_t>(std::max(first_, std::min(end, textEnd_)) - first_);
         if (wanted <= size_)
             return true;
         Reserve(wanted + 1);
-        const std::size_t got = file_.ReadAt(buffer_.bytes.get() + size_, wanted - size_, first_ + size_);
+        char* const fresh = buffer_.bytes.get() + size_;
+        std::size_t got = file_.ReadAt(fresh, wanted - size_, first_ + size_);
+        // A writer may have cut the file and written it back while it was read: the kernel then
+        // can hand over zeros where the cut was, and the text ends there as at any NUL.
+        if (const void* nul = std::memchr(fresh, '\0', got))
+            got = static_cast<std::size_t>(static_cast<const char*>(nul) - fresh);
         size_ += got;
         const bool whole = size_ == wanted;
         if (!whole)
-            textEnd_ = End();
+            textEnd_ = foundEnd_ = End();
         MarkEnd();
         return whole;
     }
 
     std::uint64_t End() const { return first_ + size_; }
     std::uint64_t TextEnd() const { return textEnd_; }
+    // Where reading found the text to end, UINT64_MAX while it found no end.
+    std::uint64_t FoundEnd() const { return foundEnd_; }
     char At(std::uint64_t position) const { return buffer_.bytes[static_cast<std::size_t>(position - first_)]; }
     const char* Data(std::uint64_t position) const
     {
@@ -84,6 +91,7 @@ private:
     std::uint64_t textEnd_;
     ChunkBuffer& buffer_;
     std::size_t size_ = 0;
+    std::uint64_t foundEnd_ = UINT64_MAX;
 };
 
 // How many bytes of [p, p + n) are LF, eight at a time: a byte of the word is zero exactly where
@@ -174,13 +182,9 @@ ChunkLines CountChunkLines(const ReadOnlyFile& file, std::uint64_t begin, std::u
     const std::uint64_t first = begin == 0 ? 0 : begin - 1;
     ChunkText text(file, first, end, buffer);
     ChunkLines lines;
-    std::uint64_t stop = end;
     if (!text.ReadTo(end))
-        stop = lines.textEnd = std::max(text.End(), begin);
-    if (stop == begin)
-        return lines;
-    if (const void* nul = std::memchr(text.Data(begin), '\0', static_cast<std::size_t>(stop - begin)))
-        stop = lines.textEnd = begin + static_cast<std::uint64_t>(static_cast<const char*>(nul) - text.Data(begin));
+        lines.textEnd = text.End();
+    const std::uint64_t stop = std::max(text.End(), begin);
     if (stop == begin)
         return lines;
     // Each line but the first of the file starts after a byte of [first, stop - 1).
@@ -236,4 +240,6 @@ void ParseChunk(const ReadOnlyFile& file, std::uint64_t begin, std::uint64_t end
     }
     points.count = count;
     points.complete = !points.failure && count == points.counted && start >= end;
+    points.reach = text.End();
+    points.textEnd = text.FoundEnd();
 }

@@ -28,7 +28,7 @@ void ReserveChunk(ChunkBuffer& buffer, std::size_t chunkSize);
 struct ChunkLines {
     std::size_t count = 0;
     // Where the text ends, when that is inside this chunk (its first NUL, or the file ended
-    // sooner than its size said); UINT64_MAX otherwise.
+    // sooner than its size said); UINT64_MAX otherwise. May be the byte before the chunk.
     std::uint64_t textEnd = UINT64_MAX;
 };
 
@@ -51,9 +51,19 @@ struct ChunkPoints {
     // The chunk held exactly the lines counted and all of them converted; false too when the
     // file changed under the reader, so that the points stop where they still agree.
     bool complete = false;
+    // What the points depend on: the bytes read up to reach, and where the chunk found the text
+    // to end by itself (a NUL, or the file shorter than thought), UINT64_MAX when it found none.
+    // A writer may cut the file between the counting and the parsing or between two chunks; the
+    // points hold for the text that ends at E only when the chunk found that same end, or read
+    // nothing at or past E.
+    std::uint64_t reach = 0;
+    std::uint64_t textEnd = UINT64_MAX;
+    // ParseChunk was run on the chunk, or failed to read it.
+    bool parsed = false;
 };
 
 // Converts the lines that start in the bytes [begin, end) of the file, whose text ends at
-// textEnd, into points. Lines that reach past end are read whole.
+// textEnd at most, into points. Lines that reach past end are read whole. Reads no byte at or
+// past textEnd.
 void ParseChunk(const ReadOnlyFile& file, std::uint64_t begin, std::uint64_t end,
                 std::uint64_t textEnd, char separator, ChunkBuffer& buffer, ChunkPoints& points);

@@ -71,10 +71,19 @@ public:
     // Parses every chunk into its place; nothing after a chunk that stopped short. False when
     // cancelled, the chunks then parsed as far as they got.
     bool Parse(std::vector<ChunkPoints>& chunks, char separator);
+    // Parses again, here, each chunk whose points do not hold for the text as it ends now, from
+    // the first on, until every chunk up to the end of the text or up to one that stopped short
+    // holds: what a reader that reads the file once would have found.
+    void Settle(std::vector<ChunkPoints>& chunks, char separator);
+    // Leaves the chunks whose points hold for the text, from the first on without a gap.
+    void Trim(std::vector<ChunkPoints>& chunks) const;
 
 private:
     std::uint64_t Begin(std::size_t chunk) const { return chunk * chunkSize_; }
     std::uint64_t End(std::size_t chunk) const { return std::min(size_, Begin(chunk) + chunkSize_); }
+    bool Holds(const ChunkPoints& chunk) const;
+    void ParseOne(std::size_t index, ChunkPoints& chunk, std::uint64_t textEnd, char separator,
+                  ChunkBuffer& buffer);
     void EndTextAt(std::uint64_t position);
     bool Run(std::size_t count, WorkerPool::Task task);
 
@@ -139,15 +148,63 @@ bool FileLoad::Parse(std::vector<ChunkPoints>& chunks, char separator)
 {
     const std::uint64_t textEnd = textEnd_;
     return Run(chunks.size(), [&](std::size_t chunk, unsigned worker) {
-        try {
-            ParseChunk(file_, Begin(chunk), End(chunk), textEnd, separator, buffers_[worker], chunks[chunk]);
-        } catch (...) {
-            chunks[chunk].failure = std::current_exception();
-        }
+        ParseOne(chunk, chunks[chunk], textEnd, separator, buffers_[worker]);
         if (!chunks[chunk].complete)
             pool_.StopAt(chunk + 1);
         bytesParsed_ += End(chunk) - Begin(chunk);
     });
+}
+
+void FileLoad::ParseOne(std::size_t index, ChunkPoints& chunk, std::uint64_t textEnd, char separator,
+                        ChunkBuffer& buffer)
+{
+    ChunkPoints fresh;
+    fresh.x = chunk.x;
+    fresh.y = chunk.y;
+    fresh.counted = chunk.counted;
+    chunk = std::move(fresh);
+    try {
+        ParseChunk(file_, Begin(index), End(index), textEnd, separator, buffer, chunk);
+    } catch (...) {
+        chunk.failure = std::current_exception();
+        chunk.complete = false;
+    }
+    chunk.parsed = true;
+    if (chunk.textEnd != UINT64_MAX)
+        EndTextAt(chunk.textEnd);
+}
+
+bool FileLoad::Holds(const ChunkPoints& chunk) const
+{
+    const std::uint64_t textEnd = textEnd_;
+    return chunk.parsed && (chunk.textEnd == textEnd || (chunk.textEnd == UINT64_MAX && chunk.reach <= textEnd));
+}
+
+void FileLoad::Settle(std::vector<ChunkPoints>& chunks, char separator)
+{
+    // The text's end only ever moves back, so this ends.
+    for (std::size_t chunk = 0; chunk < chunks.size() && Begin(chunk) < textEnd_;) {
+        if (Holds(chunks[chunk])) {
+            if (!chunks[chunk].complete)
+                return;
+            ++chunk;
+            continue;
+        }
+        const std::uint64_t textEnd = textEnd_;
+        ParseOne(chunk, chunks[chunk], textEnd, separator, buffers_[0]);
+        if (textEnd_ < textEnd)
+            chunk = 0;
+    }
+}
+
+void FileLoad::Trim(std::vector<ChunkPoints>& chunks) const
+{
+    std::size_t kept = 0;
+    while (kept < chunks.size() && Begin(kept) < textEnd_ && Holds(chunks[kept])) {
+        if (!chunks[kept++].complete)
+            break;
+    }
+    chunks.resize(kept);
 }
 
 void FileLoad::EndTextAt(std::uint64_t position)
@@ -246,7 +303,11 @@ void SeriesReader::ReadFile(const std::string& name, const Waiting& waiting, Ser
     read.points.X = HugePageArray(lines);
     read.points.Y = HugePageArray(lines);
     std::vector<ChunkPoints> chunks = load.PlaceChunks(read.points);
-    const bool parsed = load.Parse(chunks, FormatSettings.DecimalSeparator);
+    const char separator = FormatSettings.DecimalSeparator;
+    const bool parsed = load.Parse(chunks, separator);
+    if (parsed)
+        load.Settle(chunks, separator);
+    load.Trim(chunks);
     Gather(chunks, read);
     if (!parsed && !read.failure)
         read.failure = std::make_exception_ptr(EAbort());

@@ -39,7 +39,9 @@ struct SeriesFileRead {
 // Reads series data files on a pool of worker threads, with exactly the outcome of
 // ReadSeriesFile: the same points, the same failure at the same line. Each file is cut into
 // chunks at line breaks, each chunk's lines are counted, and then all chunks are parsed at once
-// straight into the file's arrays. The caller's thread only waits.
+// straight into the file's arrays. The caller's thread only waits. A file that a writer cuts or
+// grows while it is read gives what reading it once would give up to the first end that any of
+// its reads found: the chunks that read past that end are parsed again.
 class SeriesReader {
 public:
     explicit SeriesReader(SeriesReaderOptions options = {});

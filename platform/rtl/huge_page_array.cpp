@@ -1,6 +1,7 @@
 #include "huge_page_array.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <sys/mman.h>
 
@@ -13,6 +14,11 @@ std::size_t MappedBytes(std::size_t count)
     return (count * sizeof(double) + kHugePage - 1) / kHugePage * kHugePage;
 }
 
+bool OnHugePages(std::size_t count)
+{
+    return count >= kHugePage / sizeof(double);
+}
+
 }
 
 HugePageArray::HugePageArray(std::size_t count)
@@ -21,6 +27,13 @@ HugePageArray::HugePageArray(std::size_t count)
         return;
     if (count > SIZE_MAX / sizeof(double) - kHugePage)
         throw std::bad_alloc();
+    if (!OnHugePages(count)) {
+        data_ = static_cast<double*>(std::malloc(count * sizeof(double)));
+        if (data_ == nullptr)
+            throw std::bad_alloc();
+        capacity_ = count;
+        return;
+    }
     // Mapped with a huge page to spare, then cut to the aligned part: mmap itself aligns only to
     // the small page.
     const std::size_t bytes = MappedBytes(count);
@@ -41,6 +54,10 @@ HugePageArray::HugePageArray(std::size_t count)
 
 void HugePageArray::Release(double* data, std::size_t capacity) noexcept
 {
-    if (data != nullptr)
+    if (data == nullptr)
+        return;
+    if (OnHugePages(capacity))
         ::munmap(data, MappedBytes(capacity));
+    else
+        std::free(data);
 }

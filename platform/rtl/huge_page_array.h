@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <utility>
 
-// An array of doubles in memory mapped for it alone, 2 MiB aligned and advised to huge pages
-// where the kernel grants them, so that the threads that first write a large array fault it in
-// 2 MiB at a time. Nothing is touched until written.
+// An array of doubles that the threads which first write it fault in fast. An array of at least
+// a huge page (2 MiB) is mapped for it alone, 2 MiB aligned and advised to huge pages where the
+// kernel grants them, so that it is faulted in 2 MiB at a time; a smaller one comes from the
+// ordinary allocator, since a huge page of its own would cost 2 MiB however few values it holds.
+// Nothing is touched until written.
 class HugePageArray {
 public:
     HugePageArray() = default;

@@ -9,7 +9,10 @@
 #include <bit>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -322,4 +325,125 @@ TEST(SeriesReader, SurvivesAFileChangingWhileItIsRead)
         }
     }
     reading = false;
+}
+
+namespace {
+
+// Lines "k k" for k from 0: every prefix of this text is a file a reader may come upon while
+// a writer cuts it and writes it back.
+std::string CountingLines(int count)
+{
+    std::string text;
+    for (int k = 0; k < count; ++k)
+        text += std::to_string(k) + " " + std::to_string(k) + "\n";
+    return text;
+}
+
+// What the sequential reader gives for the first length bytes of the text.
+Load LoadPrefix(const std::string& text, std::size_t length)
+{
+    ScratchDirectory scratch;
+    ScratchDirectory::WriteFile("s1.dat", text.substr(0, length));
+    return LoadSequentially({"s1.dat"});
+}
+
+// Cuts the file at random lengths and writes it back, on a thread of its own.
+class CuttingWriter {
+public:
+    CuttingWriter(const std::string& name, const std::string& text)
+        : thread_([name, &text](std::stop_token stop) {
+              const int descriptor = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
+              std::mt19937 random(5);
+              std::uniform_int_distribution<std::size_t> length(0, text.size());
+              while (!stop.stop_requested()) {
+                  const std::size_t cut = length(random);
+                  EXPECT_EQ(::ftruncate(descriptor, static_cast<off_t>(cut)), 0);
+                  for (std::size_t done = cut; done < text.size();) {
+                      const ssize_t written = ::pwrite(descriptor, text.data() + done, text.size() - done,
+                                                       static_cast<off_t>(done));
+                      ASSERT_GT(written, 0);
+                      done += static_cast<std::size_t>(written);
+                  }
+              }
+              ::close(descriptor);
+          })
+    {
+    }
+
+private:
+    std::jthread thread_;
+};
+
+}
+
+// Whatever the writer does between the counting and the parsing, or between two chunks, a read
+// gives what the sequential reader gives for one prefix of the text: never a line glued from two
+// states of the file, never a message with bytes of another.
+TEST(SeriesReader, FileCutAndWrittenBackGivesWhatSomePrefixGives)
+{
+    const std::string text = CountingLines(20000);
+    std::vector<std::size_t> lineStarts{0};
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n')
+            lineStarts.push_back(i + 1);
+    ScratchDirectory scratch;
+    ScratchDirectory::WriteFile("s1.dat", text);
+    const std::string here = std::filesystem::current_path() / "s1.dat";
+    for (const Forcing forcing : {Forcing{1000, 4}, Forcing{4096, 8}, Forcing{333, 3}}) {
+        CuttingWriter writer(here, text);
+        for (int read = 0; read < 40; ++read) {
+            const Load load = LoadInParallel({here}, {forcing.chunkSize, forcing.threads, {}});
+            // The prefixes that end in the line of the last point or the one after it.
+            const std::size_t count = load.files[0].size();
+            const std::size_t from = lineStarts[count > 0 ? count - 1 : 0];
+            const std::size_t to = lineStarts[std::min(count + 1, lineStarts.size() - 1)];
+            bool legal = false;
+            for (std::size_t length = from; length <= to && !legal; ++length) {
+                const Load prefix = LoadPrefix(text, length);
+                legal = prefix.files == load.files && prefix.failureMessage == load.failureMessage;
+            }
+            ASSERT_TRUE(legal) << count << " points, failure \"" << load.failureMessage << "\", chunks of "
+                               << forcing.chunkSize;
+        }
+    }
+}
+
+namespace {
+
+// The memory the process holds, from the kernel's count of its resident pages.
+std::uint64_t ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t pages = 0;
+    std::uint64_t resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+}
+
+// A small series costs about its points: many one-point files held at once take a few MB at
+// most, however large the pages that large series are stored on.
+TEST(SeriesReader, ManySmallFilesCostAboutTheirPoints)
+{
+    constexpr int kFiles = 200;
+    ScratchDirectory scratch;
+    for (int i = 0; i < kFiles; ++i)
+        ScratchDirectory::WriteFile("s" + std::to_string(i + 1) + ".dat", std::to_string(i) + " 1\n");
+    SeriesReader reader({4096, 4, {}});
+    // The workers and their buffers are there from the first read on.
+    std::vector<SeriesFileRead> reads;
+    reads.push_back(reader.Read("s1.dat"));
+    const std::uint64_t before = ResidentBytes();
+    for (int i = 1; i < kFiles; ++i)
+        reads.push_back(reader.Read("s" + std::to_string(i + 1) + ".dat"));
+    const std::uint64_t after = ResidentBytes();
+    const std::uint64_t grown = after > before ? after - before : 0;
+    for (int i = 0; i < kFiles; ++i) {
+        ASSERT_EQ(reads[static_cast<std::size_t>(i)].points.Count, 1u);
+        ASSERT_EQ(reads[static_cast<std::size_t>(i)].points.X.data()[0], i);
+    }
+    // A series on a huge page of its own would take 4 MiB; what a file may cost here leaves room
+    // for the allocator's bookkeeping, a sanitizer's included.
+    EXPECT_LT(grown / kFiles, std::uint64_t{128} << 10) << grown << " bytes for " << kFiles << " points";
 }
