@@ -188,7 +188,13 @@ def chart_regression_seeds():
 
 def chart_findings():
     """Charts the fuzzer found drawn wrongly, not yet fixed."""
-    return {}
+    h = float.fromhex
+    return {
+        # A single point near 1e-80 on a plot two pixels wide: the ticks' step grows until the
+        # labels fit, far beyond the span, and a tick at zero lies pixels left of the plot.
+        "chart-tick-at-zero-off-a-narrow-plot": chart_input(
+            161, 305, [[(h("0x1.8e43c8800759cp-266"), h("-0x0.0ffff000000e0p-1022"))], []]),
+    }
 
 
 def write(directory, seeds):
