@@ -181,21 +181,29 @@ def chart_regression_seeds():
             [(0, (h("0x1.0000000405140p+257"), h("0x1.0000040f03a12p-25"),
                   h("0x1.9e0000041ce98p+756"), h("0x0.000000041e202p-1022"))),
              (0, (h("0x0.000422ab3f040p-1022"), h("0x0.00040a4380000p-1022"), 0.0, 0.0))]),
+        # A steep fall onto a level run of one pixel, on the plot's bottom edge, whose foot the
+        # fall's slanted line does not reach.
+        "regression-steep-fall-onto-a-level-run": chart_input(
+            247, 1934, [[(0.0, 0.0), (1e-300, 1e155), (169.4, 2.0), (171.4, 0.0)]]),
     }
 
 
 def chart_findings():
     """Charts the fuzzer found drawn wrongly, not yet fixed."""
+    h = float.fromhex
     return {
-        # The decimated line leaves out a pixel of the line on the plot's bottom edge, at the
-        # foot of a steep join, that drawing every point lights.
-        "chart-decimation-misses-a-pixel-on-the-plot-edge": chart_input(
-            247, 1934, [[(0.0, 0.0), (1e-300, 1e155), (169.4, 2.0), (171.4, 0.0)]]),
+        # A single point near 1e-80 on a plot two pixels wide: the ticks' step grows until the
+        # labels fit, far beyond the span, and a tick at zero lies pixels left of the plot.
+        "chart-tick-at-zero-off-a-narrow-plot": chart_input(
+            161, 305, [[(h("0x1.8e43c8800759cp-266"), h("-0x0.0ffff000000e0p-1022"))], []]),
     }
 
 
 def write(directory, seeds):
+    """Writes the seeds into a fresh directory; none leave no directory."""
     shutil.rmtree(directory, ignore_errors=True)
+    if not seeds:
+        return
     directory.mkdir(parents=True)
     for name, data in seeds.items():
         (directory / name).write_bytes(data)

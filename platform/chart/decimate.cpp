@@ -202,6 +202,7 @@ std::vector<PixelSegment> JoinColumns(const std::vector<PixelPoint>& line)
     std::vector<PixelSegment> segments;
     segments.reserve(line.size());
     bool joinedFromLeft = false;
+    bool idleFromLeft = false;
     for (std::size_t i = 0; i < line.size();) {
         const double column = line[i].x;
         double low = line[i].y;
@@ -211,13 +212,18 @@ std::vector<PixelSegment> JoinColumns(const std::vector<PixelPoint>& line)
             low = std::min(low, line[last + 1].y);
             high = std::max(high, line[last + 1].y);
         }
-        const bool joinedToRight = last + 1 < line.size() && !idle(last);
-        // A run of one pixel is lit by any join drawn to it.
-        if (low != high || !(joinedFromLeft || joinedToRight))
+        const bool idleToRight = last + 1 < line.size() && idle(last);
+        const bool joinedToRight = last + 1 < line.size() && !idleToRight;
+        // A long slanted join need not light its lower or right end: the rasteriser steps along
+        // it by a slope rounded down and may end a pixel short. A run of one pixel is therefore
+        // left to its joins only when every join to it is drawn, so that it is lit exactly when
+        // the joins of every point light it; a join left out would have lit it.
+        if (low != high || idleFromLeft || idleToRight || !(joinedFromLeft || joinedToRight))
             segments.push_back({{column, low}, {column, high}});
         if (joinedToRight)
             segments.push_back({line[last], line[last + 1]});
         joinedFromLeft = joinedToRight;
+        idleFromLeft = idleToRight;
         i = last + 1;
     }
     return segments;

@@ -44,6 +44,10 @@ const DataSet kDataSets[] = {
     // About one point per column at full HD, each a pixel or less above the one before: runs of
     // one pixel whose joins light nothing but their ends.
     {"GentleSlope", 1700, {[](double x) { return x; }}},
+    // Level runs of about one point per column that fall by hundreds of pixels from one column
+    // to the next: the foot of each fall is a run of one pixel between a long steep join and a
+    // join that lights only its ends.
+    {"SteepFalls", 1500, {[](double x) { return -std::floor(x * 3); }}},
 };
 
 void PrintTo(const DataSet& data, std::ostream* out)
