@@ -75,8 +75,14 @@ std::vector<double> Ticks(const TAxisRange& range, double step)
     std::vector<double> ticks;
     if (!(step > 0) || !std::isfinite(step) || !std::isfinite(range.Minimum) || !std::isfinite(range.Maximum))
         return ticks;
-    const double first = std::ceil(range.Minimum / step - 1e-9);
-    const double last = std::floor(range.Maximum / step + 1e-9);
+    // A tick a billionth of a step outside the range still counts, to absorb rounding; a step
+    // wider than the span itself (labels that do not fit a narrow plot) narrows that to a
+    // billionth of the span, or to the rounding of the ends, so no tick lands far off the plot.
+    const double span = range.Maximum - range.Minimum;
+    const double rounding = 4 * DBL_EPSILON * std::max(std::fabs(range.Minimum), std::fabs(range.Maximum)) / step;
+    const double slack = span >= step ? 1e-9 : std::max(1e-9 * (span / step), rounding);
+    const double first = std::ceil(range.Minimum / step - slack);
+    const double last = std::floor(range.Maximum / step + slack);
     if (!(last - first < double(kMostTicks)) || last < first)
         return ticks;
     // Each tick is an integer times step, so ticks at zero are exactly zero and no error

@@ -163,3 +163,28 @@ TEST(AxisTicks, TicksAtAnyStepAreFewFiniteAndAscending)
 }
 
 }  // namespace
+
+namespace {
+
+// Labels that do not fit a narrow plot make the step far wider than the span; a tick may then
+// still sit on an end, but never a step's fraction away from the range, off the plot.
+TEST(AxisTicks, AStepWiderThanTheSpanKeepsItsTicksOnTheRange)
+{
+    struct Case {
+        TAxisRange range;
+        double step;
+        std::vector<double> ticks;
+    };
+    const Case cases[] = {
+        {{1e-80 - 1e-93, 1e-80 + 1e-93}, 1e-79, {}},
+        {{1e-80 - 1e-93, 1e-80 + 1e-93}, 1.0, {}},
+        {{-0.4, -0.2}, 1.0, {}},
+        {{1.0, 1.0 + 2e-13}, 1.0, {1.0}},
+        {{1.0 - 2e-13, 1.0}, 1.0, {1.0}},
+        {{0.1, 0.3}, 0.1, {0.1, 0.2, 0.30000000000000004}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Ticks(c.range, c.step), c.ticks) << Name(c.range) << " at " << c.step;
+}
+
+}  // namespace
