@@ -16,7 +16,6 @@ SOURCE = os.path.join(HERE, "..", "..")
 sys.path.insert(0, os.path.join(SOURCE, "tests", "e2e"))
 
 import harness  # noqa: E402
-from harness import count_colour, wait_for  # noqa: E402
 
 LINE_COLOURS = [(255, 0, 0), (0, 128, 0), (255, 255, 0)]
 
@@ -29,14 +28,8 @@ def main():
             shutil.copy(os.path.join(SOURCE, "examples", name), folder)
         with harness.Session(os.path.abspath(sys.argv[1]), folder) as session:
             window = session.main_window("Form1")
-            session.focus(window)
-            session.key("alt+f")
-            session.wait_for_popup()
-            session.key("l")
-            session.wait_for_no_popup()
-            shot = wait_for(lambda: (lambda image: image if all(
-                count_colour(image, rgb) > 100 for rgb in LINE_COLOURS) else None)(
-                    session.window_shot(window)), what="the three example series drawn")
+            session.choose(window, "alt+f", "l")
+            shot = session.wait_for_lines(window, LINE_COLOURS, "the three example series drawn")
             shot.save(os.path.join(HERE, "main-window.png"), optimize=True)
 
 

@@ -310,6 +310,16 @@ class Session:
     def press_enter(self):
         self.key("Return")
 
+    def choose(self, window, menu_key, *item_keys, wait_closed=True):
+        """Opens a menu of the window by its accelerator and picks an item by its own, as a user
+        would; with wait_closed, returns once the menu is gone again."""
+        self.focus(window)
+        self.key(menu_key)
+        self.wait_for_popup()
+        self.key(*item_keys)
+        if wait_closed:
+            self.wait_for_no_popup()
+
     def move_mouse(self, x, y):
         self._xdotool("mousemove", "--sync", x, y)
 
@@ -339,6 +349,13 @@ class Session:
 
     def window_shot(self, window):
         return self.screenshot(self.geometry(window))
+
+    def wait_for_lines(self, window, colours, what, least=100):
+        """The window's shot, once each of the colours covers more than least pixels of it."""
+        def look():
+            shot = self.window_shot(window)
+            return shot if all(count_colour(shot, rgb) > least for rgb in colours) else None
+        return wait_for(look, what=what)
 
 
 def main():

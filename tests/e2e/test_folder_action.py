@@ -9,7 +9,6 @@ import unittest
 
 import desktop_entry
 import harness
-from harness import count_colour, wait_for
 
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 SERVICE_MENU = os.path.join(SOURCE, "resources", "seriesplot-open-folder.desktop")
@@ -44,14 +43,8 @@ class FolderAction(unittest.TestCase):
         with harness.Session(harness.executable(), started_in, env={"PATH": self.path},
                              command=command) as session:
             window = session.main_window("Form1")
-            session.focus(window)
-            session.key("alt+f")
-            session.wait_for_popup()
-            session.key("l")
-            session.wait_for_no_popup()
-            wait_for(lambda: all(count_colour(session.window_shot(window), rgb) > 100
-                                 for rgb in (RED, GREEN, YELLOW)),
-                     what="the three example series drawn")
+            session.choose(window, "alt+f", "l")
+            session.wait_for_lines(window, (RED, GREEN, YELLOW), "the three example series drawn")
             self.assertEqual(session.dialogs(), [])
 
     def test_folder_given_by_its_full_path_as_the_file_manager_gives_it(self):

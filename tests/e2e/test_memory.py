@@ -82,12 +82,6 @@ class MemoryLimit(unittest.TestCase):
         self.window = self.session.main_window("Form1")
         self.reader.application()
 
-    def choose(self, *keys):
-        self.session.focus(self.window)
-        self.session.key(keys[0])
-        self.session.wait_for_popup()
-        self.session.key(*keys[1:])
-
     def enabled(self, caption):
         return "enabled" in accessibility.states(self.reader.menu_item(caption))
 
@@ -97,7 +91,7 @@ class MemoryLimit(unittest.TestCase):
                 if accessibility.role(node) == "menu item" and node is not diagram]
 
     def assert_load_stops_with_out_of_memory_and_the_program_goes_on(self):
-        self.choose("alt+f", "l")
+        self.session.choose(self.window, "alt+f", "l", wait_closed=False)
         # The box, or the program's end if the system killed it.
         alert = wait_for(lambda: self.reader.window("alert", TITLE) or not self.session.running(),
                          timeout=300, what="the error box")
@@ -113,7 +107,7 @@ class MemoryLimit(unittest.TestCase):
         self.assertEqual(begun, list(NAMES[:len(begun)]))
         self.assertTrue(self.enabled("Load Series"))
         self.assertFalse(self.enabled("Free All Series"))
-        self.choose("alt+f", "e")
+        self.session.choose(self.window, "alt+f", "e", wait_closed=False)
         self.assertEqual(self.session.wait_exit(), 0)
 
     def test_a_process_memory_limit(self):

@@ -28,18 +28,12 @@ class LongMessage(unittest.TestCase):
         self.addCleanup(self.session.close)
         self.window = self.session.main_window("Form1")
 
-    def choose(self, *keys):
-        self.session.focus(self.window)
-        self.session.key(keys[0])
-        self.session.wait_for_popup()
-        self.session.key(*keys[1:])
-
     def test_a_line_of_megabytes_is_named_shortened_and_the_box_closes(self):
         letters = "x" * (20 << 20)
         with open(os.path.join(self.directory, "s1.dat"), "w") as out:
             out.write(f"{letters} 1\n2 3\n")
         self.start()
-        self.choose("alt+f", "l")
+        self.session.choose(self.window, "alt+f", "l", wait_closed=False)
         # No deadline of its own: the box used to take minutes, which the test's timeout catches.
         box, title = self.session.wait_for_modal_dialog(timeout=3600)
         self.assertEqual(title, "seriesplot")
@@ -57,7 +51,7 @@ class LongMessage(unittest.TestCase):
         load = self.reader.menu_item("Load Series")
         self.assertIn("enabled", accessibility.states(load))
         self.assertNotIn("enabled", accessibility.states(self.reader.menu_item("Free All Series")))
-        self.choose("alt+f", "e")
+        self.session.choose(self.window, "alt+f", "e", wait_closed=False)
         self.assertEqual(self.session.wait_exit(), 0)
 
 

@@ -43,11 +43,7 @@ class LongLoad(unittest.TestCase):
         return run
 
     def start_load(self):
-        self.session.focus(self.window)
-        self.session.key("alt+f")
-        self.session.wait_for_popup()
-        self.session.key("l")
-        self.session.wait_for_no_popup()
+        self.session.choose(self.window, "alt+f", "l")
 
     def wait_for_progress_dialog(self):
         """The dialog, as (X window, accessible node), once it is open."""
@@ -77,10 +73,7 @@ class LongLoad(unittest.TestCase):
                 if accessibility.role(node) == "menu item" and node is not diagram]
 
     def exit_by_menu(self):
-        self.session.focus(self.window)
-        self.session.key("alt+f")
-        self.session.wait_for_popup()
-        self.session.key("e")
+        self.session.choose(self.window, "alt+f", "e", wait_closed=False)
         self.assertEqual(self.session.wait_exit(), 0)
 
     def test_the_dialog_names_the_file_and_its_bar_rises_while_the_window_takes_no_clicks(self):

@@ -29,14 +29,6 @@ class LoadSeries(unittest.TestCase):
         self.addCleanup(self.session.close)
         self.window = self.session.main_window("Form1")
 
-    def choose(self, *keys):
-        """Opens a menu by its accelerator and picks an item by its own, as a user would."""
-        self.session.focus(self.window)
-        self.session.key(keys[0])
-        self.session.wait_for_popup()
-        self.session.key(*keys[1:])
-        self.session.wait_for_no_popup()
-
     def colours(self):
         shot = self.session.window_shot(self.window)
         return {name: count_colour(shot, rgb)
@@ -46,24 +38,21 @@ class LoadSeries(unittest.TestCase):
         return wait_for(lambda: predicate(self.colours()), what=what)
 
     def test_load_toggle_free_and_a_bad_file(self):
-        self.choose("alt+f", "l")
+        self.session.choose(self.window, "alt+f", "l")
         self.wait_for_colours("three coloured lines",
                               lambda c: all(count > 100 for count in c.values()))
 
-        self.choose("alt+d", "2")
+        self.session.choose(self.window, "alt+d", "2")
         self.wait_for_colours("the green line to go",
                               lambda c: c["green"] == 0 and c["red"] > 100 and c["yellow"] > 100)
-        self.choose("alt+d", "2")
+        self.session.choose(self.window, "alt+d", "2")
         self.wait_for_colours("the green line to come back", lambda c: c["green"] > 100)
 
-        self.choose("alt+f", "f")
+        self.session.choose(self.window, "alt+f", "f")
         self.wait_for_colours("an empty chart", lambda c: not any(c.values()))
 
         write_series(self.directory, "s2.dat", [(1, 2), (3, "x")])
-        self.session.focus(self.window)
-        self.session.key("alt+f")
-        self.session.wait_for_popup()
-        self.session.key("l")
+        self.session.choose(self.window, "alt+f", "l", wait_closed=False)
         box, title = self.session.wait_for_dialog()
         self.assertEqual(title, "seriesplot")
         self.session.focus(box)
@@ -71,7 +60,7 @@ class LoadSeries(unittest.TestCase):
         self.session.wait_for_no_dialog()
         self.wait_for_colours("the first file's line, kept", lambda c: c["red"] > 100)
 
-        self.choose("alt+f", "e")
+        self.session.choose(self.window, "alt+f", "e")
         self.assertEqual(self.session.wait_exit(), 0)
 
 

@@ -10,14 +10,12 @@
 #include <string>
 #include <thread>
 
+#include "menu_positions.h"
 #include "program_window.h"
 #include "scratch_directory.h"
 
 namespace {
 
-constexpr int kFileMenu = 0;
-constexpr int kLoadSeries = 0;
-constexpr int kFreeAllSeries = 1;
 constexpr int kLines = 100000;
 constexpr int kLoads = 20;
 

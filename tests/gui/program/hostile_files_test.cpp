@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "effective_user.h"
+#include "menu_positions.h"
 #include "program_window.h"
 #include "scratch_directory.h"
 #include "series_directory.h"
@@ -21,10 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kFileMenu = 0;
-constexpr int kDiagramMenu = 1;
-constexpr int kLoadSeries = 0;
 
 // U+FFFD in UTF-8: what the window shows for each byte of a name that is not valid UTF-8.
 #define REPLACEMENT "\xef\xbf\xbd"

@@ -13,17 +13,12 @@
 #include "effective_user.h"
 #include "program_window.h"
 #include "memory_in_use.h"
+#include "menu_positions.h"
 #include "scratch_directory.h"
 #include "series_directory.h"
 #include "state_model.h"
 
 namespace {
-
-// Menu positions as the user sees them.
-constexpr int kFileMenu = 0;
-constexpr int kDiagramMenu = 1;
-constexpr int kLoadSeries = 0;
-constexpr int kFreeAllSeries = 1;
 
 // Names the directory changes among: half are series data files, half only look like them.
 constexpr std::array<const char*, 10> kNames = {"s1.dat", "s2.dat", "S3.DAT", "s.dat",      "sab.Dat",

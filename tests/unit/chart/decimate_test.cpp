@@ -83,61 +83,65 @@ void PrintTo(const Case& c, std::ostream* out)
     *out << c.name;
 }
 
-class DecimateColumns : public ::testing::TestWithParam<Case> {};
+// Each case's points with random Y, and the pixel scales both tests draw them on.
+class DecimateColumns : public ::testing::TestWithParam<Case> {
+protected:
+    const SeriesPoints& Points(unsigned seed)
+    {
+        const Case& c = GetParam();
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<double> y(-50, 50);
+        for (int i = 0; i < c.count; ++i)
+            series_.AddXY(c.x(i, c.count), y(random));
+        return series_.Points();
+    }
 
-TEST_P(DecimateColumns, KeepsWhatAScanOfEveryColumnKeeps)
+    const Scale x_{{10, 110}, 0, 100};
+    const Scale y_{{-50, 50}, 300, 0};
+
+private:
+    TLineSeries series_{nullptr};
+};
+
+void ExpectSameLine(const std::vector<PixelPoint>& line, const std::vector<PixelPoint>& expected,
+                    const std::string& where)
 {
-    const Case& c = GetParam();
-    TLineSeries series(nullptr);
-    std::mt19937 random(3);
-    std::uniform_real_distribution<double> y(-50, 50);
-    for (int i = 0; i < c.count; ++i)
-        series.AddXY(c.x(i, c.count), y(random));
-    const SeriesPoints& points = series.Points();
-    const Scale x({10, 110}, 0, 100);
-    const Scale yScale({-50, 50}, 300, 0);
-    for (const auto& [first, last] : {std::pair{0, 100}, std::pair{37, 38}, std::pair{60, 60}}) {
-        const std::vector<PixelPoint> expected = ScanEveryColumn(points, x, yScale, first, last);
-        const std::vector<PixelPoint> line = Decimate(points, x, yScale, first, last);
-        ASSERT_EQ(line.size(), expected.size()) << first << ".." << last;
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            EXPECT_EQ(line[i].x, expected[i].x) << first << ".." << last << " point " << i;
-            EXPECT_EQ(line[i].y, expected[i].y) << first << ".." << last << " point " << i;
-        }
+    ASSERT_EQ(line.size(), expected.size()) << where;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        EXPECT_EQ(line[i].x, expected[i].x) << where << " point " << i;
+        EXPECT_EQ(line[i].y, expected[i].y) << where << " point " << i;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DecimateColumns, ::testing::ValuesIn(kCases));
+std::string Columns(int first, int last)
+{
+    return std::to_string(first) + ".." + std::to_string(last);
+}
 
-}  // namespace
-
-namespace {
+TEST_P(DecimateColumns, KeepsWhatAScanOfEveryColumnKeeps)
+{
+    const SeriesPoints& points = Points(3);
+    for (const auto& [first, last] : {std::pair{0, 100}, std::pair{37, 38}, std::pair{60, 60}}) {
+        const std::vector<PixelPoint> expected = ScanEveryColumn(points, x_, y_, first, last);
+        ASSERT_NO_FATAL_FAILURE(ExpectSameLine(Decimate(points, x_, y_, first, last), expected, Columns(first, last)));
+    }
+}
 
 // Pieces of columns worked out in any order, here the last first, join into the same line.
 TEST_P(DecimateColumns, InPiecesKeepsWhatAScanOfEveryColumnKeeps)
 {
-    const Case& c = GetParam();
-    TLineSeries series(nullptr);
-    std::mt19937 random(4);
-    std::uniform_real_distribution<double> y(-50, 50);
-    for (int i = 0; i < c.count; ++i)
-        series.AddXY(c.x(i, c.count), y(random));
-    const SeriesPoints& points = series.Points();
-    const Scale x({10, 110}, 0, 100);
-    const Scale yScale({-50, 50}, 300, 0);
+    const SeriesPoints& points = Points(4);
     for (const auto& [first, last] : {std::pair{0, 100}, std::pair{37, 38}, std::pair{60, 60}, std::pair{5, 2}})
         for (std::size_t pieces : {0, 1, 2, 3, 7, 100, 1000}) {
-            const std::vector<PixelPoint> expected = ScanEveryColumn(points, x, yScale, first, last);
-            PiecewiseDecimation decimation(points, x, yScale, first, last, pieces);
+            const std::vector<PixelPoint> expected = ScanEveryColumn(points, x_, y_, first, last);
+            PiecewiseDecimation decimation(points, x_, y_, first, last, pieces);
             for (std::size_t k = decimation.pieces(); k > 0; --k)
                 decimation.work(k - 1);
-            const std::vector<PixelPoint> line = decimation.join();
-            ASSERT_EQ(line.size(), expected.size()) << first << ".." << last << " in " << pieces;
-            for (std::size_t i = 0; i < line.size(); ++i) {
-                EXPECT_EQ(line[i].x, expected[i].x) << first << ".." << last << " in " << pieces << " point " << i;
-                EXPECT_EQ(line[i].y, expected[i].y) << first << ".." << last << " in " << pieces << " point " << i;
-            }
+            ASSERT_NO_FATAL_FAILURE(ExpectSameLine(decimation.join(), expected,
+                                                   Columns(first, last) + " in " + std::to_string(pieces)));
         }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, DecimateColumns, ::testing::ValuesIn(kCases));
 
 }  // namespace

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
+#include "address_space_limit.h"
 #include "chart.h"
 #include "decimate.h"
 #include "scale.h"
@@ -20,17 +19,6 @@ void AddWave(TLineSeries& series)
         series.AddXY(i, std::sin(i * 0.001));
 }
 
-// The process's address space now, in bytes.
-rlim_t AddressSpace()
-{
-    long pages = 0;
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (!statm || std::fscanf(statm, "%ld", &pages) != 1)
-        return 0;
-    std::fclose(statm);
-    return rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
-}
-
 // Exit code 0: the index could not be had and the line is the one drawn with it; 2: the index
 // was allocated after all, so the case was not reached; 1: the lines differ.
 [[noreturn]] void DecimateWithoutRoomForTheIndex()
@@ -43,8 +31,7 @@ rlim_t AddressSpace()
     TLineSeries series(nullptr);
     AddWave(series);
     series.TrimPoints();
-    const rlimit limit{AddressSpace() + (1 << 20), RLIM_INFINITY};
-    setrlimit(RLIMIT_AS, &limit);
+    LimitAddressSpace(0);
     const SeriesPoints& points = series.Points();
     if (points.bytes() > 2 * sizeof(double) * kPoints + (1 << 16))
         _exit(2);
@@ -59,10 +46,7 @@ rlim_t AddressSpace()
 // Y extremes index, a series is decimated from its points.
 TEST(ExtremesIndexDeathTest, WithoutMemoryForTheIndexTheSameLineIsDrawnFromThePoints)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "a sanitizer's shadow memory leaves no address space limit to set";
-#endif
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    START_ADDRESS_SPACE_LIMIT_TEST();
     EXPECT_EXIT(DecimateWithoutRoomForTheIndex(), ::testing::ExitedWithCode(0), "");
 }
 

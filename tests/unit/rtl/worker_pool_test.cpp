@@ -5,11 +5,12 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
 #include <future>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "address_space_limit.h"
 
 namespace {
 
@@ -163,17 +164,6 @@ TEST(WorkerPool, APoolRunsWhileAnotherWaits)
     reading.Wait();
 }
 
-// The process's address space now, in bytes.
-rlim_t AddressSpace()
-{
-    long pages = 0;
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (!statm || std::fscanf(statm, "%ld", &pages) != 1)
-        return 0;
-    std::fclose(statm);
-    return rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
-}
-
 // Exit code 0: with room for stacks of that many threads, fewer workers than asked started, and
 // batches of both kinds still ran every task once; 1: they did not; 2: more started than the
 // room allows; 3: none started although there was room.
@@ -183,8 +173,7 @@ rlim_t AddressSpace()
     rlimit stack{};
     getrlimit(RLIMIT_STACK, &stack);
     const rlim_t room = stacks * (stack.rlim_cur + rlim_t(sysconf(_SC_PAGESIZE)));
-    const rlimit limit{AddressSpace() + room + (1 << 20), RLIM_INFINITY};
-    setrlimit(RLIMIT_AS, &limit);
+    LimitAddressSpace(room);
     WorkerPool pool(kAsked);
     if (pool.Workers() >= kAsked || pool.Workers() > stacks)
         _exit(2);
@@ -204,10 +193,7 @@ rlim_t AddressSpace()
 // started, if any, do all the work.
 TEST(WorkerPoolDeathTest, FewerThreadsGrantedThanAskedDoAllTheWork)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "a sanitizer's shadow memory leaves no address space limit to set";
-#endif
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    START_ADDRESS_SPACE_LIMIT_TEST();
     for (const unsigned stacks : {0u, 3u})
         EXPECT_EXIT(RunWithRoomForStacks(stacks), testing::ExitedWithCode(0), "") << stacks << " stacks";
 }
