@@ -185,18 +185,16 @@ def chart_regression_seeds():
         # fall's slanted line does not reach.
         "regression-steep-fall-onto-a-level-run": chart_input(
             247, 1934, [[(0.0, 0.0), (1e-300, 1e155), (169.4, 2.0), (171.4, 0.0)]]),
+        # A single point near 1e-80 on a plot two pixels wide: the ticks' step grows until the
+        # labels fit, far beyond the span, and a tick at zero once lay pixels left of the plot.
+        "regression-tick-at-zero-off-a-narrow-plot": chart_input(
+            161, 305, [[(h("0x1.8e43c8800759cp-266"), h("-0x0.0ffff000000e0p-1022"))], []]),
     }
 
 
 def chart_findings():
     """Charts the fuzzer found drawn wrongly, not yet fixed."""
-    h = float.fromhex
-    return {
-        # A single point near 1e-80 on a plot two pixels wide: the ticks' step grows until the
-        # labels fit, far beyond the span, and a tick at zero lies pixels left of the plot.
-        "chart-tick-at-zero-off-a-narrow-plot": chart_input(
-            161, 305, [[(h("0x1.8e43c8800759cp-266"), h("-0x0.0ffff000000e0p-1022"))], []]),
-    }
+    return {}
 
 
 def write(directory, seeds):
