@@ -23,7 +23,7 @@ inline SeriesPoint ConvertSeriesLine(std::string_view line, char separator)
         // A line without a space has an empty X text.
         x = ConvertNumberText(firstSpace == std::string_view::npos ? std::string_view{} : line.substr(0, firstSpace),
                               separator);
-        yStart = firstSpace + 1;
+        yStart = firstSpace == std::string_view::npos ? line.size() : firstSpace + 1;
     }
     const double y = ConvertNumberText(line.substr(yStart), separator, TextEnd::BeforeNonDigit);
     return {x, y};

@@ -50,6 +50,8 @@ namespace {
 
 constexpr auto kWaitingInterval = std::chrono::milliseconds(30);
 constexpr std::uint64_t kBytesPerPoint = 2 * sizeof(double);
+// What sorting points out of order takes besides them: a bucket number and a copy of each point.
+constexpr std::uint64_t kSortBytesPerPoint = sizeof(std::uint16_t) + 2 * sizeof(double);
 
 // One file's read on the workers: first the lines of each chunk are counted, then every chunk
 // is parsed into its place.
@@ -221,7 +223,17 @@ bool FileLoad::Run(std::size_t count, WorkerPool::Task task)
     pool_.Start(count, std::move(task));
     while (!pool_.WaitFor(kWaitingInterval)) {
         const std::uint64_t done = (bytesCounted_ + bytesParsed_) / 2;
-        if (waiting_ && !waiting_(done, size_)) {
+        bool goOn = true;
+        try {
+            goOn = !waiting_ || waiting_(done, size_);
+        } catch (...) {
+            // The workers write into this load's arrays and read its file: they stop before
+            // unwinding frees either.
+            pool_.StopAt(0);
+            pool_.Wait();
+            throw;
+        }
+        if (!goOn) {
             pool_.StopAt(0);
             pool_.Wait();
             return false;
@@ -313,11 +325,16 @@ void SeriesReader::ReadFile(const std::string& name, const Waiting& waiting, Ser
         read.failure = std::make_exception_ptr(EAbort());
     if (!read.points.Ascending) {
         try {
+            if (read.points.Count > AvailableBytes(options_) / kSortBytesPerPoint)
+                throw std::bad_alloc();
             SortPointsByX(read.points.X.data(), read.points.Y.data(), read.points.Count, workers_->pool);
         } catch (const std::bad_alloc&) {
             // Points out of order would have to be sorted by the series, at its first repaint:
-            // that must not be what runs out of memory, so they go.
+            // that must not be what runs out of memory, so they go. A failure that stopped the
+            // read earlier is still the one to report.
             read.points = {};
+            if (read.failure)
+                return;
             throw;
         }
     }

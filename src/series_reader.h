@@ -39,9 +39,9 @@ struct SeriesFileRead {
 // Reads series data files on a pool of worker threads, with exactly the outcome of
 // ReadSeriesFile: the same points, the same failure at the same line. Each file is cut into
 // chunks at line breaks, each chunk's lines are counted, and then all chunks are parsed at once
-// straight into the file's arrays. The caller's thread only waits. A file that a writer cuts or
+// straight into the file's arrays while the caller's thread waits. A file that a writer cuts or
 // grows while it is read gives what reading it once would give up to the first end that any of
-// its reads found: the chunks that read past that end are parsed again.
+// its reads found: the chunks that read past that end are parsed again, on the caller's thread.
 class SeriesReader {
 public:
     explicit SeriesReader(SeriesReaderOptions options = {});

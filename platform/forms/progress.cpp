@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QMetaObject>
 #include <QPointer>
 #include <cassert>
 
@@ -86,8 +87,10 @@ TProgress::~TProgress()
     }
     if (progress.mainWindow != nullptr) {
         progress.mainWindow->closeWhileBusy = nullptr;
+        // Posted, not called: this may run while an exception unwinds out of the command, and
+        // closing runs the program's own code.
         if (progress.closeWhenDone)
-            progress.mainWindow->close();
+            QMetaObject::invokeMethod(progress.mainWindow.data(), &QWidget::close, Qt::QueuedConnection);
     }
 }
 

@@ -51,6 +51,23 @@ constexpr std::uint64_t kNoLimitFrom = std::uint64_t{1} << 60;
 
 }
 
+std::uint64_t InactiveFileOf(std::string_view stat)
+{
+    // v1 names the group's total, its own and its descendants', apart.
+    constexpr std::string_view kKeys[] = {"inactive_file ", "total_inactive_file "};
+    std::uint64_t bytes = 0;
+    ForEachLine(stat, [&](std::string_view line) {
+        for (const std::string_view key : kKeys)
+            if (line.substr(0, key.size()) == key) {
+                bytes = NumberAt(line.substr(key.size())).value_or(bytes);
+                if (key == kKeys[1])
+                    return true;
+            }
+        return false;
+    });
+    return bytes;
+}
+
 std::optional<std::uint64_t> MemAvailableOf(std::string_view meminfo)
 {
     constexpr std::string_view kKey = "MemAvailable:";
@@ -95,16 +112,26 @@ std::vector<ControlGroup> MemoryControlGroupsOf(std::string_view cgroup)
     return groups;
 }
 
-std::optional<std::uint64_t> GroupAllowanceOf(std::string_view limit, std::string_view usage)
+std::optional<std::uint64_t> GroupAllowanceOf(std::string_view limit, std::string_view usage,
+                                              std::string_view stat)
 {
     const auto limitBytes = NumberAt(limit);
     const auto usageBytes = NumberAt(usage);
     if (!limitBytes || !usageBytes || *limitBytes >= kNoLimitFrom)
         return std::nullopt;
-    return *limitBytes > *usageBytes ? *limitBytes - *usageBytes : 0;
+    const std::uint64_t cache = std::min(*usageBytes, InactiveFileOf(stat));
+    const std::uint64_t used = *usageBytes - cache;
+    return *limitBytes > used ? *limitBytes - used : 0;
 }
 
 namespace {
+
+// The group enclosing a group's path; empty above the top.
+std::string_view Parent(std::string_view path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash);
+}
 
 std::optional<std::uint64_t> GroupAllowance()
 {
@@ -132,15 +159,15 @@ std::optional<std::uint64_t> GroupAllowance()
             // group's own, so the least allowance along the path counts.
             std::optional<std::uint64_t> least;
             bool found = false;
-            for (std::string_view path = group.path; !path.empty() && path != "/";
-                 path = path.substr(0, path.find_last_of('/'))) {
+            for (std::string_view path = group.path; !path.empty() && path != "/"; path = Parent(path)) {
                 const std::string directory = std::string(files.root).append(path).append("/");
                 const auto limit = FileText(directory + files.limit);
                 const auto usage = FileText(directory + files.usage);
                 if (!limit || !usage)
                     continue;
                 found = true;
-                if (const auto allowance = GroupAllowanceOf(*limit, *usage))
+                const auto stat = FileText(directory + "memory.stat");
+                if (const auto allowance = GroupAllowanceOf(*limit, *usage, stat.value_or("")))
                     least = least ? std::min(*least, *allowance) : *allowance;
             }
             if (found)

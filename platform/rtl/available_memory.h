@@ -26,6 +26,13 @@ std::vector<ControlGroup> MemoryControlGroupsOf(std::string_view cgroup);
 
 // What a control group still allows: its limit less its usage, as the texts of its limit file
 // (v2 memory.max, v1 memory.limit_in_bytes) and usage file (memory.current,
-// memory.usage_in_bytes) give them. None when the group has no limit ("max", or v1's huge
-// sentinel) or the texts cannot be read; 0 when the usage is at or beyond the limit.
-std::optional<std::uint64_t> GroupAllowanceOf(std::string_view limit, std::string_view usage);
+// memory.usage_in_bytes) give them, less the inactive file cache its memory.stat text names,
+// which the kernel reclaims before it runs out (the file being loaded has just been read into
+// it). None when the group has no limit ("max", or v1's huge sentinel) or the texts cannot be
+// read; 0 when the usage is at or beyond the limit.
+std::optional<std::uint64_t> GroupAllowanceOf(std::string_view limit, std::string_view usage,
+                                              std::string_view stat = {});
+
+// The inactive file cache of a group's memory.stat text, in bytes (v2 inactive_file, v1
+// total_inactive_file); 0 when it names none.
+std::uint64_t InactiveFileOf(std::string_view stat);

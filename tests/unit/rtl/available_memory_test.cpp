@@ -64,6 +64,14 @@ TEST(AvailableMemory, AllowsAGroupItsLimitLessItsUsage)
     EXPECT_EQ(GroupAllowanceOf("max\n", "104857600\n"), std::nullopt);
     EXPECT_EQ(GroupAllowanceOf("9223372036854771712\n", "885071872\n"), std::nullopt);
     EXPECT_EQ(GroupAllowanceOf("", "1\n"), std::nullopt);
+    // Inactive file cache is reclaimed before the group runs out, so it is not counted as used.
+    EXPECT_EQ(GroupAllowanceOf("524288000\n", "600000000\n", "anon 100\ninactive_file 200000000\n"),
+              std::uint64_t{124288000});
+    EXPECT_EQ(GroupAllowanceOf("524288000\n", "104857600\n",
+                               "cache 9\ninactive_file 4096\ntotal_inactive_file 104857600\n"),
+              std::uint64_t{524288000});
+    EXPECT_EQ(InactiveFileOf("active_file 5\ninactive_file 7\n"), std::uint64_t{7});
+    EXPECT_EQ(InactiveFileOf(""), std::uint64_t{0});
 }
 
 TEST(AvailableMemory, CountsWhatAnAddressSpaceLimitLeaves)
