@@ -141,7 +141,7 @@ private:
 
 void PrintTo(Change change, std::ostream* out)
 {
-    *out << (change == Change::CutAndRestore ? "cut and written back" : "growing");
+    *out << (change == Change::CutAndRestore ? "CutAndWrittenBack" : "Growing");
 }
 
 class ChangingFiles : public ::testing::TestWithParam<Change> {
@@ -168,10 +168,6 @@ TEST_P(ChangingFiles, LoadWhileTheFileChangesGivesWhatSomePrefixOfItGives)
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, ChangingFiles,
-                         ::testing::Values(Change::CutAndRestore, Change::Grow),
-                         [](const auto& test) {
-                             return test.param == Change::CutAndRestore ? "CutAndWrittenBack"
-                                                                        : "Growing";
-                         });
+                         ::testing::Values(Change::CutAndRestore, Change::Grow));
 
 }  // namespace

@@ -189,8 +189,7 @@ TEST_P(HostileFiles, GiveTheirMessageOrTheirPoints)
     LoadAndToggleEach(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, HostileFiles, ::testing::ValuesIn(kHostileCases),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Entries, HostileFiles, ::testing::ValuesIn(kHostileCases));
 
 // A file nobody may read, after one that anybody may.
 void MakeUnreadable()

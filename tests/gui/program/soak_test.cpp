@@ -37,8 +37,7 @@ struct SoakRun {
 
 void PrintTo(const SoakRun& run, std::ostream* out)
 {
-    *out << "seed " << run.seed << ", " << run.actions << " actions"
-         << (run.unprivileged ? ", unprivileged" : "");
+    *out << "Seed" << run.seed << "With" << run.actions << "Actions" << (run.unprivileged ? "AsNobody" : "");
 }
 
 // One random walk through the program's states, the directory changing under it, checked
@@ -250,7 +249,7 @@ protected:
     static void SetUpTestSuite() { InitializeProgramTests(); }
 };
 
-TEST_P(Soak, WindowFollowsTheStateTableThroughRandomCommandsInAChangingDirectory)
+TEST_P(Soak, FollowsTheStateTableThroughRandomCommands)
 {
     const SoakRun run = GetParam();
     ScratchDirectory scratch;

@@ -1,6 +1,8 @@
 #include "worker_pool.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -40,9 +42,10 @@ struct PoolCase {
     Mode mode;
 };
 
-std::string Name(const testing::TestParamInfo<PoolCase>& info)
+// The case's name in the test list, in place of the bytes of the case.
+void PrintTo(const PoolCase& pool, std::ostream* out)
 {
-    return std::to_string(info.param.workers) + "Workers" + (info.param.mode == Mode::Run ? "Run" : "StartAndWait");
+    *out << pool.workers << "Workers" << (pool.mode == Mode::Run ? "Run" : "StartAndWait");
 }
 
 class WorkerPoolBatch : public testing::TestWithParam<PoolCase> {};
@@ -121,8 +124,7 @@ TEST_P(WorkerPoolBatch, ABatchCutShortStartsNoLaterTask)
 INSTANTIATE_TEST_SUITE_P(Pools, WorkerPoolBatch,
                          testing::Values(PoolCase{0, Mode::Run}, PoolCase{1, Mode::Run}, PoolCase{7, Mode::Run},
                                          PoolCase{0, Mode::StartAndWait}, PoolCase{1, Mode::StartAndWait},
-                                         PoolCase{7, Mode::StartAndWait}),
-                         Name);
+                                         PoolCase{7, Mode::StartAndWait}));
 
 // While a started batch is held up, waiting with a timeout says so and the caller goes on; a
 // batch cut short then ends with the tasks that had started.
