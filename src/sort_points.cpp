@@ -1,9 +1,9 @@
 #include "sort_points.h"
 
 #include "worker_pool.h"
+#include "x_order_key.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -19,23 +19,15 @@ struct Point {
 // A function object rather than a function, so that the sorts inline it.
 constexpr auto Before = [](const Point& a, const Point& b) { return a.x < b.x; };
 
-// The bits of x as an unsigned number in the order of the values: -0 as 0, the negative ones
-// below all others, each in reverse.
-std::uint64_t KeyOf(double x)
-{
-    const auto bits = std::bit_cast<std::uint64_t>(x == 0 ? 0.0 : x);
-    return bits >> 63 ? ~bits : bits | (std::uint64_t{1} << 63);
-}
-
-constexpr int kDigitBits = 11;
-constexpr int kDigits = (64 + kDigitBits - 1) / kDigitBits;
+constexpr int kDigitBits = kXOrderDigitBits;
+constexpr int kDigits = kXOrderDigits;
 constexpr std::size_t kDigitValues = std::size_t{1} << kDigitBits;
 // The counts of each digit's values that a radix sort needs.
 constexpr std::size_t kDigitCounts = kDigits * kDigitValues;
 
 std::size_t DigitOf(double x, int d)
 {
-    return static_cast<std::size_t>(KeyOf(x) >> (d * kDigitBits)) & (kDigitValues - 1);
+    return static_cast<std::size_t>(XOrderKey(x) >> (d * kDigitBits)) & (kDigitValues - 1);
 }
 
 void Unzip(const Point* points, std::size_t n, double* x, double* y)

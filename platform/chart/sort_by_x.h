@@ -1,10 +1,11 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <utility>
 #include <vector>
+
+#include "x_order_key.h"
 
 // Sorts records (anything with a double member x) by x, records with equal x keeping their
 // order: a least-significant-digit radix sort over the bits of x, which costs a few passes over
@@ -13,15 +14,10 @@
 template <class Record>
 void SortByX(std::vector<Record>& records)
 {
-    constexpr int kDigitBits = 11;
-    constexpr int kDigits = (64 + kDigitBits - 1) / kDigitBits;
+    constexpr int kDigitBits = kXOrderDigitBits;
+    constexpr int kDigits = kXOrderDigits;
     constexpr std::uint64_t kMask = (1u << kDigitBits) - 1;
-    const auto key = [](double x) -> std::uint64_t {
-        if (x != x)
-            return ~std::uint64_t(0);
-        const std::uint64_t bits = std::bit_cast<std::uint64_t>(x == 0 ? 0.0 : x);
-        return bits >> 63 ? ~bits : bits | (std::uint64_t(1) << 63);
-    };
+    constexpr auto key = XOrderKey;
 
     std::vector<std::array<std::size_t, kMask + 1>> counts(kDigits);
     for (const Record& r : records) {
