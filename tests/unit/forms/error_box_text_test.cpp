@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "error_box.h"
+#include "error_box_text.h"
 
 namespace {
 

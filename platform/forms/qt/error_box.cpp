@@ -3,16 +3,10 @@
 #include <QMessageBox>
 
 #include "dialog_parent.h"
+#include "error_box_text.h"
 #include "forms.h"
 #include "native_text.h"
 #include "shortened_text.h"
-
-std::string ErrorBoxText(const std::string& message)
-{
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
-        return message + ".";
-    return message;
-}
 
 void ShowErrorBox(const std::string& message)
 {
