@@ -9,6 +9,8 @@ act. The dialog is read through accessibility. The waits are generous guards for
 
 import contextlib
 import os
+import shutil
+import sys
 import tempfile
 import unittest
 
@@ -22,12 +24,25 @@ FILES = tuple(f"s{number:02}.dat" for number in range(1, 13))
 PATIENCE = 120  # seconds: a guard for a slow build, far beyond what a load needs
 
 
+def write_series(directory):
+    """The files of a long load, written afresh into directory."""
+    shutil.rmtree(directory, ignore_errors=True)
+    os.makedirs(directory)
+    write_big_series(directory, FILES)
+
+
 class LongLoad(unittest.TestCase):
-    def setUp(self):
-        directory = tempfile.TemporaryDirectory(prefix="seriesplot-e2e-progress-")
-        self.addCleanup(directory.cleanup)
-        self.directory = directory.name
-        write_big_series(self.directory, FILES)
+    @classmethod
+    def setUpClass(cls):
+        # The files take seconds to write and no test changes them. CTest runs each test in a
+        # process of its own and writes them once for all (--write-series, named to the tests by
+        # SERIESPLOT_PROGRESS_SERIES); a run of the class by itself writes them once for itself.
+        cls.directory = os.environ.get("SERIESPLOT_PROGRESS_SERIES")
+        if not cls.directory:
+            directory = tempfile.TemporaryDirectory(prefix="seriesplot-e2e-progress-")
+            cls.addClassCleanup(directory.cleanup)
+            cls.directory = directory.name
+            write_big_series(cls.directory, FILES)
 
     def start(self):
         """Starts the program on one core; the returned stack, once closed, stops it again."""
@@ -136,4 +151,7 @@ class LongLoad(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    accessibility.main()
+    if sys.argv[1:2] == ["--write-series"]:
+        write_series(sys.argv[2])
+    else:
+        accessibility.main()
