@@ -89,7 +89,7 @@ std::vector<std::string> ProgramReader::write(const std::vector<std::string>& co
 {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < contents.size(); ++i) {
-        names.push_back((directory_ / ("s" + std::to_string(i + 1) + ".dat")).string());
+        names.push_back((directory_ / std::string("s").append(std::to_string(i + 1)).append(".dat")).string());
         WriteFile(names.back(), contents[i]);
     }
     return names;

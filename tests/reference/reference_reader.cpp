@@ -17,7 +17,10 @@ bool IsDigit(char c)
 
 std::string ConvertMessage(std::string_view text)
 {
-    return "'" + std::string(text) + "' is not a valid floating point value";
+    std::string message = "'";
+    message += text;
+    message += "' is not a valid floating point value";
+    return message;
 }
 
 // The C library reads "." as the separator only under the "C" locale, whatever the process's.

@@ -15,7 +15,7 @@ std::vector<std::string> WithAccelerators(const std::vector<std::string>& captio
                 (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
             const char folded = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
             if (letterOrDigit && taken.insert(folded).second) {
-                caption.insert(i, "&");
+                caption.insert(caption.begin() + static_cast<std::ptrdiff_t>(i), '&');
                 break;
             }
         }

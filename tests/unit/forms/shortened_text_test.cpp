@@ -35,9 +35,7 @@ const std::string conversion = "' is not a valid floating point value.";
 std::vector<Case> Cases()
 {
     const std::string severalMegabytes = Repeat("x", 20 << 20);
-    std::string quotedConversion = "'";
-    quotedConversion += severalMegabytes;
-    quotedConversion += conversion;
+    const std::string quotedConversion = std::string("'").append(severalMegabytes).append(conversion);
     return {
         {"empty", "", ""},
         {"at the limit", Repeat("a", kLongestShownText), Repeat("a", kLongestShownText)},
@@ -57,7 +55,7 @@ std::vector<Case> Cases()
                    kShortenedHead + kLongestShownText + kShortenedTail + 2,
                    smile + Repeat("c", kShortenedTail - 1))},
         {"a conversion message naming a line of several MB", quotedConversion,
-         Shortened("'" + Repeat("x", kShortenedHead - 1),
+         Shortened(std::string("'").append(Repeat("x", kShortenedHead - 1)),
                    1 + severalMegabytes.size() + conversion.size(),
                    Repeat("x", kShortenedTail - conversion.size()) + conversion)},
     };

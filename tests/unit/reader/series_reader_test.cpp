@@ -429,14 +429,15 @@ TEST(SeriesReader, ManySmallFilesCostAboutTheirPoints)
     constexpr int kFiles = 200;
     ScratchDirectory scratch;
     for (int i = 0; i < kFiles; ++i)
-        ScratchDirectory::WriteFile("s" + std::to_string(i + 1) + ".dat", std::to_string(i) + " 1\n");
+        ScratchDirectory::WriteFile(std::string("s").append(std::to_string(i + 1)).append(".dat"),
+                                    std::to_string(i) + " 1\n");
     SeriesReader reader({4096, 4, {}});
     // The workers and their buffers are there from the first read on.
     std::vector<SeriesFileRead> reads;
     reads.push_back(reader.Read("s1.dat"));
     const std::uint64_t before = ResidentBytes();
     for (int i = 1; i < kFiles; ++i)
-        reads.push_back(reader.Read("s" + std::to_string(i + 1) + ".dat"));
+        reads.push_back(reader.Read(std::string("s").append(std::to_string(i + 1)).append(".dat")));
     const std::uint64_t after = ResidentBytes();
     const std::uint64_t grown = after > before ? after - before : 0;
     for (int i = 0; i < kFiles; ++i) {
