@@ -1,5 +1,5 @@
 # The compiler settings every target of the project links through seriesplot_build_options:
-# the warnings the code is kept free of and the chosen sanitizers.
+# the warnings the code is kept free of, the chosen sanitizers and a fuzz build's instrumentation.
 add_library(seriesplot_build_options INTERFACE)
 target_compile_options(seriesplot_build_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion)
@@ -15,6 +15,17 @@ elseif(sanitize STREQUAL "thread")
   set(sanitizer_flags -fsanitize=thread)
 elseif(NOT sanitize MATCHES "^(off|)$")
   message(FATAL_ERROR "SERIESPLOT_SANITIZE is ${SERIESPLOT_SANITIZE}; use OFF, ON, address or thread")
+endif()
+
+# A fuzz build (clang only; fuzz/ says so otherwise) instruments every target for libFuzzer's
+# coverage and builds it with AddressSanitizer and UndefinedBehaviorSanitizer, whose first
+# finding ends the run. libFuzzer's own main is linked into the fuzz targets alone.
+if(SERIESPLOT_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  if(sanitizer_flags)
+    message(FATAL_ERROR "A fuzz build brings its own sanitizers: leave SERIESPLOT_SANITIZE OFF")
+  endif()
+  set(sanitizer_flags -fsanitize=address,undefined -fno-sanitize-recover=all)
+  target_compile_options(seriesplot_build_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 if(sanitizer_flags)
   target_compile_options(seriesplot_build_options INTERFACE ${sanitizer_flags} -fno-omit-frame-pointer)
