@@ -32,12 +32,22 @@ if(SERIESPLOT_DEBIAN_PACKAGE)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides
     DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME seriesplot)
+  # The compiler's name and version that every object leaves in .comment tell a user nothing;
+  # Debian's own packaging tools remove the section as well.
+  install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/seriesplot\"
+    COMMAND_ERROR_IS_FATAL ANY)")
 endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME seriesplot)
 set(CPACK_PACKAGE_VENDOR "The seriesplot authors")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The program is stripped and no seriesplot-dbgsym package is made: CPack's (CMake 3.25) lists
+# its one file in md5sums by the build folder's absolute path, so dpkg cannot verify it, lintian
+# rejects it with errors and its bytes depend on where it was built; and no archive offers
+# seriesplot's symbols to a debugger as Debian's does for its own packages. Whoever debugs it
+# builds it with -DCMAKE_BUILD_TYPE=RelWithDebInfo.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${SERIESPLOT_DEBIAN_REVISION})
