@@ -26,7 +26,7 @@ if [ -n "$folders" ]; then
     exit 1
 fi
 if ! cmp "$first" "$second"; then
-    echo "The two builds differ; diffoscope shows where." >&2
+    echo "The two builds differ (diffoscope, if installed, shows where)." >&2
     exit 1
 fi
 echo "The two packages are the same $(wc -c <"$first") bytes."
