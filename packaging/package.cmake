@@ -43,11 +43,8 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME seriesplot)
 set(CPACK_PACKAGE_VENDOR "The seriesplot authors")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# The program is stripped and no seriesplot-dbgsym package is made: CPack's (CMake 3.25) lists
-# its one file in md5sums by the build folder's absolute path, so dpkg cannot verify it, lintian
-# rejects it with errors and its bytes depend on where it was built; and no archive offers
-# seriesplot's symbols to a debugger as Debian's does for its own packages. Whoever debugs it
-# builds it with -DCMAKE_BUILD_TYPE=RelWithDebInfo.
+# The program is stripped; its debugging symbols go into seriesplot-dbgsym, which
+# packaging/make-dbgsym makes from the unstripped build (scripts/package runs it).
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${SERIESPLOT_DEBIAN_REVISION})
