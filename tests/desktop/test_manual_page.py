@@ -34,7 +34,10 @@ class ManualPage(unittest.TestCase):
         folder = re.search(r"^\s*cd (\S+) && seriesplot$", render(self.page, 80), re.MULTILINE)
         self.assertIsNotNone(folder, "no example command in the manual page")
         with tempfile.TemporaryDirectory() as root:
-            subprocess.run(["cmake", "--install", self.build], env=dict(os.environ, DESTDIR=root),
+            # The examples' own install script: a whole install would overwrite the build's list
+            # of installed files, which an uninstall reads.
+            script = os.path.join(self.build, "examples", "cmake_install.cmake")
+            subprocess.run(["cmake", "-P", script], env=dict(os.environ, DESTDIR=root),
                            check=True, stdout=subprocess.DEVNULL)
             installed = root + folder.group(1)
             self.assertEqual(sorted(os.listdir(installed)), ["s1.dat", "s2.dat", "s3.dat"])
