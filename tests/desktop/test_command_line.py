@@ -23,7 +23,7 @@ class CommandLine(unittest.TestCase):
                               stderr=subprocess.PIPE, timeout=30, text=True)
 
     def test_help_and_version_answer_wherever_they_stand(self):
-        usage = f"Usage: seriesplot [--help | --version]\n"
+        usage = "Usage: seriesplot [--help | --version]\n"
         cases = [
             (["--help"], usage),
             (["/some/folder", "--help"], usage),
