@@ -32,12 +32,19 @@ if(SERIESPLOT_DEBIAN_PACKAGE)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides
     DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME seriesplot)
+  # The compiler's name and version that every object leaves in .comment tell a user nothing;
+  # Debian's own packaging tools remove the section as well.
+  install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/seriesplot\"
+    COMMAND_ERROR_IS_FATAL ANY)")
 endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME seriesplot)
 set(CPACK_PACKAGE_VENDOR "The seriesplot authors")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The program is stripped; its debugging symbols go into seriesplot-dbgsym, which
+# packaging/make-dbgsym makes from the unstripped build (scripts/package runs it).
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${SERIESPLOT_DEBIAN_REVISION})

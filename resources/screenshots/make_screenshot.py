@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Takes the software centres' screenshot: the program on a private X server, the bundled
-examples loaded, its window saved as main-window.png beside this script.
+"""Takes the software centres' screenshot: the program on a private X server at the 120 dpi its
+layout was designed for, the sample files loaded, its window saved as main-window.png beside
+this script.
 
 Usage: make_screenshot.py EXECUTABLE   (a built seriesplot, e.g. build/seriesplot)
 Needs what the end-to-end tests need (Xvfb, xdotool, python3-xlib, python3-pil).
@@ -26,7 +27,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="seriesplot-screenshot-") as folder:
         for name in sorted(os.listdir(os.path.join(SOURCE, "examples"))):
             shutil.copy(os.path.join(SOURCE, "examples", name), folder)
-        with harness.Session(os.path.abspath(sys.argv[1]), folder) as session:
+        with harness.Session(os.path.abspath(sys.argv[1]), folder, dpi=120) as session:
             window = session.main_window("Form1")
             session.choose(window, "alt+f", "l")
             shot = session.wait_for_lines(window, LINE_COLOURS, "the three example series drawn")

@@ -109,9 +109,10 @@ class Session:
     """One X server and one run of the program on it."""
 
     def __init__(self, executable, working_directory=None, screen="1280x1024x24", env=None,
-                 command=None):
+                 command=None, dpi=None):
         """command, when given, is the command line that starts the program (a launcher's, for
-        instance) instead of the executable alone."""
+        instance) instead of the executable alone. dpi, when given, is the screen's resolution
+        as the program sees it (Qt follows the desktop's Xft.dpi only with its own scaling off)."""
         self.executable = executable
         self.command = command or [executable]
         self._own_directory = None
@@ -121,6 +122,9 @@ class Session:
         self.working_directory = working_directory
         self.screen = screen
         self.extra_env = env or {}
+        self.dpi = dpi
+        if dpi is not None:
+            self.extra_env = {"QT_ENABLE_HIGHDPI_SCALING": "0", **self.extra_env}
         self.xvfb = None
         self.program = None
         self.display = None
@@ -143,9 +147,10 @@ class Session:
 
     def _start_xvfb(self):
         read_end, write_end = os.pipe()
+        resolution = ["-dpi", str(self.dpi)] if self.dpi is not None else []
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen,
-             "-nolisten", "tcp", "-noreset"],
+             "-nolisten", "tcp", "-noreset", *resolution],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
@@ -155,6 +160,11 @@ class Session:
         self.display_name = f":{number}"
         self.display = display.Display(self.display_name)
         self.root = self.display.screen().root
+        if self.dpi is not None:
+            # What a desktop's settings daemon publishes, and Qt reads at start-up.
+            self.root.change_property(self.display.intern_atom("RESOURCE_MANAGER"), Xatom.STRING,
+                                      8, f"Xft.dpi:\t{self.dpi}\n".encode())
+            self.display.sync()
 
     def _start_program(self):
         env = dict(os.environ)

@@ -2,9 +2,12 @@
 #include <QEvent>
 #include <QPointer>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 
 #include "application_title.h"
+#include "command_line.h"
 #include "error_box.h"
 #include "form_native.h"
 #include "forms.h"
@@ -49,6 +52,12 @@ TApplication::~TApplication() = default;
 
 void TApplication::Initialize(int& argc, char** argv)
 {
+    // As Qt's own command-line parser does, an answer ends the program here: before any display
+    // is opened, so that it works in a terminal without one.
+    if (const auto answer = CommandLineAnswer({argv + (argc > 0 ? 1 : 0), argc > 0 ? argc - 1U : 0U})) {
+        const bool written = std::fputs(answer->c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+        std::exit(written ? EXIT_SUCCESS : EXIT_FAILURE);
+    }
     if (QCoreApplication::instance() == nullptr)
         native_->ownApplication = std::make_unique<QApplication>(argc, argv);
     title_ = ApplicationTitle(argc > 0 && argv[0] != nullptr ? argv[0] : "");
