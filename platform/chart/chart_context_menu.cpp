@@ -70,12 +70,13 @@ bool ChartContextMenu::eventFilter(QObject* watched, QEvent* event)
             popup(widget_.rect().center());
         return true;
     }
-    watchRightButton(*event);
-    return false;
+    return watchRightButton(*event);
 }
 
-// Only watches: the widget itself scrolls on a right drag, exactly as without a menu.
-void ChartContextMenu::watchRightButton(const QEvent& event)
+// The widget itself scrolls on a right drag. Until the button has moved far enough to drag,
+// its moves are held back: a click then leaves the view as it was, and the first move that
+// drags scrolls the whole way from where the button went down.
+bool ChartContextMenu::watchRightButton(const QEvent& event)
 {
     switch (event.type()) {
     case QEvent::MouseButtonPress: {
@@ -88,8 +89,9 @@ void ChartContextMenu::watchRightButton(const QEvent& event)
         if (!rightClickFrom_)
             break;
         const QPoint moved = static_cast<const QMouseEvent&>(event).position().toPoint() - *rightClickFrom_;
-        if (std::abs(moved.x()) >= kLeastDrag || std::abs(moved.y()) >= kLeastDrag)
-            rightClickFrom_.reset();
+        if (std::abs(moved.x()) < kLeastDrag && std::abs(moved.y()) < kLeastDrag)
+            return true;
+        rightClickFrom_.reset();
         break;
     }
     case QEvent::MouseButtonRelease: {
@@ -103,6 +105,7 @@ void ChartContextMenu::watchRightButton(const QEvent& event)
     default:
         break;
     }
+    return false;
 }
 
 void ChartContextMenu::popup(QPoint at)

@@ -24,7 +24,8 @@ protected:
 
 private:
     QAction* addCommand(const QString& text, const QKeySequence& shortcut, void (ChartContextMenu::*command)());
-    void watchRightButton(const QEvent& event);
+    // Whether the event is held back from the widget.
+    bool watchRightButton(const QEvent& event);
     // Opens the menu with its top left at a point of the widget.
     void popup(QPoint at);
     void copyPicture();
