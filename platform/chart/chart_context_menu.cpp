@@ -52,7 +52,8 @@ QAction* ChartContextMenu::addCommand(const QString& text, const QKeySequence& s
     auto* action = new QAction(text, this);
     action->setShortcut(shortcut);
     action->setShortcutContext(Qt::WidgetShortcut);
-    connect(action, &QAction::triggered, this, [this, command] { Application->HandleEvent([&] { (this->*command)(); }); });
+    connect(action, &QAction::triggered, this,
+            [this, command] { Application->HandleEvent([&] { (this->*command)(); }); });
     widget_.addAction(action);
     menu_->addAction(action);
     return action;

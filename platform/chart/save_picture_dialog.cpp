@@ -28,6 +28,16 @@ const FormatFilter& FilterNamed(const QString& filter)
     return kFilters.front();
 }
 
+// The format a file name asks for by its extension (in any case), if it is one the chart saves.
+std::optional<PictureFormat> FormatOfFileName(const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    for (const FormatFilter& each : kFilters)
+        if (suffix.compare(QLatin1String(each.suffix), Qt::CaseInsensitive) == 0)
+            return each.format;
+    return std::nullopt;
+}
+
 // A name without an extension gets the chosen filter's, however the filter was chosen, before
 // the dialog asks whether to replace a file of that name.
 class PictureFileDialog : public QFileDialog {
@@ -42,15 +52,6 @@ public:
 };
 
 }  // namespace
-
-std::optional<PictureFormat> FormatOfFileName(const QString& fileName)
-{
-    const QString suffix = QFileInfo(fileName).suffix();
-    for (const FormatFilter& each : kFilters)
-        if (suffix.compare(QLatin1String(each.suffix), Qt::CaseInsensitive) == 0)
-            return each.format;
-    return std::nullopt;
-}
 
 std::optional<PictureFile> ChoosePictureFile(QWidget* parent)
 {

@@ -14,9 +14,6 @@ struct PictureFile {
     PictureFormat format;
 };
 
-// The format a file name asks for by its extension (in any case), if it is one the chart saves.
-std::optional<PictureFormat> FormatOfFileName(const QString& fileName);
-
 // Asks for the file to save the chart's picture in, starting in the working directory, with a
 // filter for each format (PNG first); a name without an extension gets the chosen filter's. The
 // format is the name's extension's, or the chosen filter's for another extension. Nothing when
