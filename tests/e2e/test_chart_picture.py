@@ -28,18 +28,20 @@ def write_series(directory, name, points):
 
 
 def find_image(haystack, needle):
-    """Where needle lies within haystack pixel for pixel, as (x, y), or None."""
+    """Where needle lies within haystack pixel for pixel, as (x, y), or None. Candidates are
+    where needle's most varied row matches: a row of plain background would match everywhere."""
     haystack, needle = haystack.convert("RGB"), needle.convert("RGB")
-    row_bytes = needle.crop((0, 0, needle.width, 1)).tobytes()
-    for y in range(haystack.height - needle.height + 1):
+    key = max(range(needle.height),
+              key=lambda y: len(set(needle.crop((0, y, needle.width, y + 1)).getdata())))
+    row_bytes = needle.crop((0, key, needle.width, key + 1)).tobytes()
+    for y in range(key, haystack.height - needle.height + key + 1):
         line = haystack.crop((0, y, haystack.width, y + 1)).tobytes()
         start = line.find(row_bytes)
         while start >= 0:
             if start % 3 == 0:
-                x = start // 3
-                box = (x, y, x + needle.width, y + needle.height)
+                box = (start // 3, y - key, start // 3 + needle.width, y - key + needle.height)
                 if ImageChops.difference(haystack.crop(box), needle).getbbox() is None:
-                    return x, y
+                    return box[:2]
             start = line.find(row_bytes, start + 1)
     return None
 
@@ -52,8 +54,12 @@ class ChartPicture(unittest.TestCase):
         write_series(self.directory, "s1.dat", [(x, x % 7) for x in range(200)])
         write_series(self.directory, "s2.dat", [(x, 10 - x % 5) for x in range(200)])
         self.reader = accessibility.Reader()
+
+    def start(self, scale=1):
+        """Starts the program, at a device pixel ratio of scale, and loads the two files."""
         self.session = harness.Session(harness.executable(), self.directory,
-                                       env=accessibility.ENVIRONMENT)
+                                       screen=f"{1280 * scale}x{1024 * scale}x24",
+                                       env={**accessibility.ENVIRONMENT, "QT_SCALE_FACTOR": str(scale)})
         self.session.__enter__()
         self.addCleanup(self.session.close)
         self.window = self.session.main_window("Form1")
@@ -61,11 +67,14 @@ class ChartPicture(unittest.TestCase):
         self.session.wait_for_lines(self.window, (RED, GREEN), "two lines")
         # A point well inside the chart, which fills most of the window.
         self.inside = self.session.geometry(self.window).centre
+        self.clicks = 0
 
     def focus_chart(self):
-        """Gives the chart the keyboard focus with a click that zooms nothing."""
+        """Gives the chart the keyboard focus with a click that zooms nothing. Each click goes
+        a pixel to the right of the last: xdotool waits long for a move to where the pointer is."""
         self.session.focus(self.window)
-        self.session.click(*self.inside)
+        self.clicks += 1
+        self.session.click(self.inside[0] + self.clicks, self.inside[1])
 
     def clipboard(self, target):
         return subprocess.run(["xclip", "-selection", "clipboard", "-t", target, "-o"],
@@ -82,6 +91,13 @@ class ChartPicture(unittest.TestCase):
         self.session.press_enter()
 
     def test_ctrl_c_puts_the_chart_as_shown_on_the_clipboard_as_png(self):
+        for scale in (1, 2):
+            with self.subTest(scale=scale):
+                self.start(scale)
+                self.copy_and_compare()
+                self.session.close()
+
+    def copy_and_compare(self):
         self.focus_chart()
         self.session.key("ctrl+c")
         png = wait_for(lambda: self.clipboard_png(), what="a PNG on the clipboard")
@@ -101,6 +117,7 @@ class ChartPicture(unittest.TestCase):
             return None
 
     def test_a_right_click_and_the_keys_open_the_menu_and_a_right_drag_scrolls(self):
+        self.start()
         before = self.session.window_shot(self.window)
         self.session.click(*self.inside, button=3)
         menu = self.session.wait_for_popup()
@@ -125,6 +142,7 @@ class ChartPicture(unittest.TestCase):
         self.assertEqual(self.session.popups(), [])
 
     def test_the_picture_saved_as_svg_and_pdf_holds_the_texts(self):
+        self.start()
         svg = os.path.join(self.directory, "picture.svg")
         self.save_as("picture.svg")
         wait_for(lambda: os.path.exists(svg), what="the SVG file")
@@ -144,6 +162,7 @@ class ChartPicture(unittest.TestCase):
             self.assertIn(expected, text)
 
     def test_a_save_that_fails_says_why_and_keeps_the_old_file(self):
+        self.start()
         with open(os.path.join(self.directory, "s1.dat"), "rb") as old:
             before = old.read()
         self.save_as("s1.dat/picture.png")
