@@ -1,5 +1,6 @@
 #include "replace_file.h"
 
+#include "effective_user.h"
 #include "scratch_directory.h"
 
 #include <csignal>
@@ -150,6 +151,15 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"ADirectoryOfThatName", "folder", EISDIR, {}},
         Failure{"AFolderThatIsAFile", "old.png/new.png", ENOTDIR, {}},
         Failure{"AMissingFolder", "missing/new.png", ENOENT, {}},
+        Failure{"AFolderThatMayNotBeWritten", "folder/new.png", EACCES,
+                [] {
+                    ::chmod("folder", 0555);
+                    struct Writable {
+                        ~Writable() { ::chmod("folder", 0755); }
+                    } again;
+                    UnprivilegedUser nobody;
+                    ReplaceFile("folder/new.png", "new");
+                }},
         Failure{"AFullDisk", "old.png", EFBIG,
                 [] {
                     FileSizeLimit limit(4096);
