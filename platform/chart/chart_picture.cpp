@@ -13,6 +13,7 @@
 
 namespace {
 
+// The picture's units are the widget's pixels.
 QByteArray SvgPicture(TChart& chart, const QWidget& widget)
 {
     QByteArray bytes;
