@@ -141,7 +141,7 @@ class ChartPicture(unittest.TestCase):
                  .getbbox(), what="the chart to scroll")
         self.assertEqual(self.session.popups(), [])
 
-    def test_the_picture_saved_as_svg_and_pdf_holds_the_texts(self):
+    def test_the_picture_saved_as_png_is_the_screen_and_as_svg_and_pdf_holds_the_texts(self):
         self.start()
         svg = os.path.join(self.directory, "picture.svg")
         self.save_as("picture.svg")
@@ -149,9 +149,12 @@ class ChartPicture(unittest.TestCase):
         texts = {element.text.strip() for element in ElementTree.parse(svg).iter(SVG_TEXT)}
         self.assertLessEqual({"TChart", "Series 0", "Series 1"}, texts)
 
+        png = os.path.join(self.directory, "picture.png")
         self.save_as("picture")
-        wait_for(lambda: os.path.exists(os.path.join(self.directory, "picture.png")),
-                 what="the PNG file of a name without an extension")
+        wait_for(lambda: os.path.exists(png), what="the PNG file of a name without an extension")
+        self.session.wait_for_no_dialog()
+        self.assertIsNotNone(find_image(self.session.window_shot(self.window), Image.open(png)),
+                             "the saved PNG is not the chart on the screen")
 
         pdf = os.path.join(self.directory, "picture.pdf")
         self.save_as("picture.pdf")
