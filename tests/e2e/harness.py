@@ -338,6 +338,19 @@ class Session:
         self.move_mouse(x, y)
         self._xdotool("click", button)
 
+    def drag(self, start, end, button=1, steps=10):
+        """Presses a button at start, moves to end in steps and lets go there."""
+        self.move_mouse(*start)
+        self._xdotool("mousedown", button)
+        for step in range(1, steps + 1):
+            self.move_mouse(start[0] + (end[0] - start[0]) * step // steps,
+                            start[1] + (end[1] - start[1]) * step // steps)
+        self._xdotool("mouseup", button)
+
+    def type_text(self, text):
+        """Types text into the focused window, character by character."""
+        self._xdotool("type", "--delay", 20, text)
+
     def close_window(self, window):
         """What a close box does: asks the program, through WM_DELETE_WINDOW, to close it."""
         protocols = self.display.intern_atom("WM_PROTOCOLS")

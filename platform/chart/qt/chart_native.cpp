@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "chart_context_menu.h"
 #include "chart_view_access.h"
 #include "widget_view.h"
 
@@ -10,6 +11,7 @@ QWidget* NativeWidget(TChart& chart)
     if (const ChartView* view = ChartViewAccess::view(chart); view && view->widget())
         return view->widget();
     auto* widget = new ChartWidget(chart, nullptr);
+    new ChartContextMenu(chart, *widget);
     widget->setGeometry(chart.Left(), chart.Top(), chart.Width(), chart.Height());
     ChartViewAccess::setView(chart, std::make_unique<WidgetView>(widget));
     return widget;

@@ -1,0 +1,140 @@
+#include "chart_context_menu.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <cstdlib>
+
+#include "chart.h"
+#include "chart_picture.h"
+#include "forms.h"
+#include "replace_file.h"
+#include "save_picture_dialog.h"
+
+namespace {
+
+// A right button that moves this far (in either direction) from where it went down drags; it
+// opens no menu when it comes up.
+constexpr int kLeastDrag = 3;
+
+}  // namespace
+
+ChartContextMenu::ChartContextMenu(TChart& chart, QWidget& widget)
+    : QObject(&widget), chart_(chart), widget_(widget), menu_(new QMenu(&widget))
+{
+    addCommand(QStringLiteral("&Copy Picture"), QKeySequence(Qt::CTRL | Qt::Key_C), &ChartContextMenu::copyPicture);
+    addCommand(QStringLiteral("&Save Picture As\u2026"), QKeySequence(Qt::CTRL | Qt::Key_S),
+               &ChartContextMenu::savePicture);
+    showAll_ = addCommand(QStringLiteral("Show &All"), {}, &ChartContextMenu::showAll);
+    connect(menu_, &QMenu::aboutToShow, this, [this] { showAll_->setEnabled(chart_.Zoomed()); });
+    // Shift+F10 is the desktop's other key for a context menu; the Menu key arrives as a
+    // context menu event.
+    auto* keyboardMenu = new QAction(this);
+    keyboardMenu->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
+    keyboardMenu->setShortcutContext(Qt::WidgetShortcut);
+    connect(keyboardMenu, &QAction::triggered, this, [this] { popup(widget_.rect().center()); });
+    widget_.addAction(keyboardMenu);
+    // The chart takes the focus (a click, Tab) so that its shortcuts reach it.
+    widget_.setFocusPolicy(Qt::StrongFocus);
+    widget_.installEventFilter(this);
+}
+
+QAction* ChartContextMenu::addCommand(const QString& text, const QKeySequence& shortcut,
+                                      void (ChartContextMenu::*command)())
+{
+    auto* action = new QAction(text, this);
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WidgetShortcut);
+    connect(action, &QAction::triggered, this,
+            [this, command] { Application->HandleEvent([&] { (this->*command)(); }); });
+    widget_.addAction(action);
+    menu_->addAction(action);
+    return action;
+}
+
+bool ChartContextMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != &widget_)
+        return false;
+    if (event->type() == QEvent::ContextMenu) {
+        // The window system's own context menu event of the right button comes as it goes
+        // down, before anyone knows whether it drags: the button's release decides instead.
+        const auto& request = static_cast<const QContextMenuEvent&>(*event);
+        if (request.reason() != QContextMenuEvent::Mouse)
+            popup(widget_.rect().center());
+        return true;
+    }
+    return watchRightButton(*event);
+}
+
+// The widget itself scrolls on a right drag. Until the button has moved far enough to drag,
+// its moves are held back: a click then leaves the view as it was, and the first move that
+// drags scrolls the whole way from where the button went down.
+bool ChartContextMenu::watchRightButton(const QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::MouseButtonPress: {
+        const auto& mouse = static_cast<const QMouseEvent&>(event);
+        if (mouse.button() == Qt::RightButton)
+            rightClickFrom_ = mouse.position().toPoint();
+        break;
+    }
+    case QEvent::MouseMove: {
+        if (!rightClickFrom_)
+            break;
+        const QPoint moved = static_cast<const QMouseEvent&>(event).position().toPoint() - *rightClickFrom_;
+        if (std::abs(moved.x()) < kLeastDrag && std::abs(moved.y()) < kLeastDrag)
+            return true;
+        rightClickFrom_.reset();
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        const auto& mouse = static_cast<const QMouseEvent&>(event);
+        if (mouse.button() == Qt::RightButton && rightClickFrom_) {
+            rightClickFrom_.reset();
+            popup(mouse.position().toPoint());
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+void ChartContextMenu::popup(QPoint at)
+{
+    menu_->popup(widget_.mapToGlobal(at));
+}
+
+// The image for applications that take images, and the PNG of the very same pixels for those
+// that ask for PNG bytes, so that Qt does not encode the image again its own way.
+void ChartContextMenu::copyPicture()
+{
+    const QImage picture = ScreenPicture(widget_);
+    auto* data = new QMimeData;
+    data->setImageData(picture);
+    data->setData(QStringLiteral("image/png"), PngBytes(picture));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void ChartContextMenu::savePicture()
+{
+    const std::optional<PictureFile> file = ChoosePictureFile(widget_.window());
+    if (!file)
+        return;
+    const QByteArray bytes = ChartPicture(chart_, widget_, file->format);
+    ReplaceFile(QFile::encodeName(file->fileName).toStdString(), std::string_view(bytes.constData(), bytes.size()));
+}
+
+void ChartContextMenu::showAll()
+{
+    chart_.UndoZoom();
+}

@@ -1,0 +1,68 @@
+#include "save_picture_dialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include <array>
+
+namespace {
+
+struct FormatFilter {
+    PictureFormat format;
+    const char* suffix;
+    const char* filter;
+};
+
+constexpr std::array<FormatFilter, 3> kFilters{{
+    {PictureFormat::Png, "png", "PNG image (*.png)"},
+    {PictureFormat::Svg, "svg", "SVG image (*.svg)"},
+    {PictureFormat::Pdf, "pdf", "PDF document (*.pdf)"},
+}};
+
+const FormatFilter& FilterNamed(const QString& filter)
+{
+    for (const FormatFilter& each : kFilters)
+        if (filter == QLatin1String(each.filter))
+            return each;
+    return kFilters.front();
+}
+
+// The format a file name asks for by its extension (in any case), if it is one the chart saves.
+std::optional<PictureFormat> FormatOfFileName(const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    for (const FormatFilter& each : kFilters)
+        if (suffix.compare(QLatin1String(each.suffix), Qt::CaseInsensitive) == 0)
+            return each.format;
+    return std::nullopt;
+}
+
+// A name without an extension gets the chosen filter's, however the filter was chosen, before
+// the dialog asks whether to replace a file of that name.
+class PictureFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        setDefaultSuffix(QLatin1String(FilterNamed(selectedNameFilter()).suffix));
+        QFileDialog::accept();
+    }
+};
+
+}  // namespace
+
+std::optional<PictureFile> ChoosePictureFile(QWidget* parent)
+{
+    PictureFileDialog dialog(parent, QStringLiteral("Save Picture As"), QDir::currentPath());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    QStringList filters;
+    for (const FormatFilter& each : kFilters)
+        filters << QLatin1String(each.filter);
+    dialog.setNameFilters(filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString fileName = dialog.selectedFiles().front();
+    return PictureFile{fileName, FormatOfFileName(fileName).value_or(FilterNamed(dialog.selectedNameFilter()).format)};
+}
