@@ -5,7 +5,8 @@
 # read_csv in a node process (the read alone, each file whole into two float64 columns). Three
 # rounds taken in turns; the medians and the ratio seriesplot / peer.
 # Usage: bench/peers/run.sh [build directory, default build-bench]
-#   PEERS_CPUS    the CPUs every contender runs on, as taskset takes them (default: the last 7)
+#   PEERS_CPUS    the CPUs every contender runs on, as taskset takes them (default: the last 7, or all
+#                 of a machine with fewer)
 #   PEERS_POINTS  the totals of points (default: "1e7 1e8")
 set -eu
 
@@ -77,8 +78,9 @@ measure() {
 
 median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-echo "Load Series against the peers' reads: CPUs $cpus ($cores cores), $rounds rounds in turns, medians;"
-echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "Load Series against the peers' reads: CPUs $cpus ($cores cores), $rounds rounds in turns, medians"
+echo "seriesplot $(git -C "$root" describe --always --dirty 2>/dev/null || echo "(not a git checkout)");" \
+    "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-8s %12s %24s %24s\n' points seriesplot "Polars $polars" "DuckDB $duckdb"
 for total in ${PEERS_POINTS:-1e7 1e8}; do
     lines=$(awk "BEGIN { printf \"%d\", $total }")
