@@ -156,6 +156,19 @@ void PaintSeries(QPainter& painter, const TChart& chart, DecimationCache& cache,
     painter.restore();
 }
 
+// Each entry: its series' colour as a short line, then its text.
+void PaintLegendEntry(QPainter& painter, const QRect& place, const TLegendEntry& entry, const QPalette& palette)
+{
+    const int sampleLeft = place.left() + kLegendPadding;
+    const int middle = place.top() + place.height() / 2;
+    painter.setPen(QPen(NativeColor(entry.Color, palette), 0));
+    painter.drawLine(sampleLeft, middle, sampleLeft + kLegendSample - 1, middle);
+    painter.setPen(palette.color(QPalette::WindowText));
+    const int textLeft = sampleLeft + kLegendSample + kLegendPadding;
+    painter.drawText(QRect(textLeft, place.top(), place.right() - textLeft, place.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(entry.Text));
+}
+
 void PaintLegend(QPainter& painter, const ChartLayout& layout, const QPalette& palette)
 {
     if (layout.legend.isEmpty())
@@ -163,18 +176,14 @@ void PaintLegend(QPainter& painter, const ChartLayout& layout, const QPalette& p
     painter.fillRect(layout.legend, palette.color(QPalette::Base));
     painter.setPen(QPen(palette.color(QPalette::WindowText), 0));
     painter.drawRect(layout.legend.adjusted(0, 0, -1, -1));
-    const QFontMetrics metrics = painter.fontMetrics();
-    int top = layout.legend.top() + kLegendPadding;
-    for (const TLegendEntry& entry : layout.legendEntries) {
-        const int sampleLeft = layout.legend.left() + kLegendPadding;
-        const int middle = top + metrics.height() / 2;
-        painter.setPen(QPen(NativeColor(entry.Color, palette), 0));
-        painter.drawLine(sampleLeft, middle, sampleLeft + kLegendSample - 1, middle);
+    const int lineHeight = painter.fontMetrics().height();
+    for (std::size_t i = 0; i < layout.legendEntries.size(); ++i)
+        PaintLegendEntry(painter, layout.legendEntryRect(i, lineHeight), layout.legendEntries[i], palette);
+    if (layout.legendLeftOut > 0) {
+        const QRect place = layout.legendEntryRect(layout.legendEntries.size(), lineHeight);
         painter.setPen(palette.color(QPalette::WindowText));
-        const int textLeft = sampleLeft + kLegendSample + kLegendPadding;
-        painter.drawText(QRect(textLeft, top, layout.legend.right() - textLeft, metrics.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(entry.Text));
-        top += metrics.height();
+        painter.drawText(place.adjusted(kLegendPadding, 0, -kLegendPadding, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         LeftOutText(layout.legendLeftOut));
     }
 }
 
