@@ -11,6 +11,7 @@
 #include "chart_painter.h"
 #include "chart_view_access.h"
 #include "forms.h"
+#include "line_pen.h"
 #include "native_color.h"
 #include "paint_failure.h"
 
@@ -51,7 +52,8 @@ void ChartWidget::paintEvent(QPaintEvent*)
         ReportPaintFailure(std::current_exception());
     }
     if (zoomFrom_) {
-        painter.setPen(QPen(palette().color(QPalette::WindowText), 0, Qt::DotLine));
+        LineScope lines(painter);
+        lines.setColor(palette().color(QPalette::WindowText), Qt::DotLine);
         painter.drawRect(QRect(*zoomFrom_, zoomTo_).normalized());
     }
     paintFocusFrame(painter);

@@ -3,6 +3,7 @@
 
 #include "chart_layout.h"
 #include "chart_widget.h"
+#include "line_pen.h"
 #include "native_color.h"
 
 namespace {
@@ -95,8 +96,9 @@ void ChartWidget::paintFocusFrame(QPainter& painter)
     if (!keyboardFocus_ || !hasFocus())
         return;
     painter.setClipping(false);
-    painter.setPen(QPen(palette().color(QPalette::Highlight), 0));
     painter.setBrush(Qt::NoBrush);
+    LineScope lines(painter);
+    lines.setColor(palette().color(QPalette::Highlight));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     painter.drawRect(rect().adjusted(1, 1, -2, -2));
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "line_pen.h"
+
 namespace {
 
 constexpr int kRingRadius = 4;
@@ -54,14 +56,17 @@ void PaintReadoutMark(QPainter& painter, const ReadoutMark& mark, const QRect& b
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(mark.color, 0));
     painter.setBrush(Qt::NoBrush);
-    const QPoint at = Pixel(mark.at);
-    painter.drawEllipse(at, kRingRadius, kRingRadius);
     const QRect label = ReadoutLabelRect(mark, painter.fontMetrics(), bounds);
     painter.fillRect(label, palette.color(QPalette::ToolTipBase));
-    painter.setPen(QPen(palette.color(QPalette::ToolTipText), 0));
-    painter.drawRect(label.adjusted(0, 0, -1, -1));
+    {
+        LineScope lines(painter);
+        lines.setColor(mark.color);
+        painter.drawEllipse(Pixel(mark.at), kRingRadius, kRingRadius);
+        lines.setColor(palette.color(QPalette::ToolTipText));
+        painter.drawRect(label.adjusted(0, 0, -1, -1));
+    }
+    painter.setPen(palette.color(QPalette::ToolTipText));
     painter.drawText(label, Qt::AlignCenter, mark.text);
     painter.restore();
 }

@@ -59,11 +59,12 @@ TEST_P(Legend, ShowsEveryEntryWholeInColumnsOrCountsThoseLeftOut)
     for (std::size_t i = 0; i < places; ++i) {
         const QRect place = layout.legendEntryRect(i, metrics.height());
         EXPECT_TRUE(layout.legend.contains(place)) << i;
-        if (i > 0)
+        if (i > 0) {
+            const QRect before = layout.legendEntryRect(i - 1, metrics.height());
             EXPECT_FALSE(place.adjusted(0, 0, -layout::kLegendPadding, 0)
-                             .intersects(layout.legendEntryRect(i - 1, metrics.height())
-                                             .adjusted(0, 0, -layout::kLegendPadding, 0)))
+                             .intersects(before.adjusted(0, 0, -layout::kLegendPadding, 0)))
                 << i;
+        }
         if (i < layout.legendEntries.size()) {
             EXPECT_EQ(layout.legendEntries[i].Series, series_[i].get()) << i;
             const QRect sample(place.left() + layout::kLegendPadding, place.top() + place.height() / 2,
