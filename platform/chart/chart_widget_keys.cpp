@@ -118,12 +118,13 @@ std::optional<ChartPoint> ChartWidget::firstPointInView(int step, const ChartLay
         const TLineSeries& series = *chart_.Series(s);
         if (!series.Active() || series.Count() == 0)
             continue;
+        // X ascends with any NaN last: the points in view lie between these two.
         const double* x = series.Points().x();
         const double* end = x + series.Count();
-        const double* at = step > 0 ? std::lower_bound(x, end, view.Minimum)
-                                    : std::upper_bound(x, end, view.Maximum) - 1;
-        if (at >= x && at < end && *at >= view.Minimum && *at <= view.Maximum)
-            return ChartPoint{s, static_cast<int>(at - x)};
+        const double* from = std::partition_point(x, end, [&](double v) { return v < view.Minimum; });
+        const double* to = std::partition_point(from, end, [&](double v) { return v <= view.Maximum; });
+        if (from < to)
+            return ChartPoint{s, static_cast<int>((step > 0 ? from : to - 1) - x)};
         if (!first)
             first = ChartPoint{s, step > 0 ? 0 : series.Count() - 1};
     }
