@@ -119,8 +119,11 @@ class Instrument(unittest.TestCase):
         self.load([RED])
         self.session.move_mouse(self.origin.x + self.origin.width - 2, self.origin.y + 2)
         self.session.focus(self.window)
+        unfocused = self.session.window_shot(self.window)
+        # Tab puts the keyboard on the chart, which a frame shows.
         self.session.key("Tab")
-        before = wait_for(lambda: self.session.window_shot(self.window), what="a shot")
+        before = wait_for(lambda: (lambda shot: shot if shot != unfocused else None)(
+            self.session.window_shot(self.window)), what="the focus frame")
         for key in ("plus", "Right", "Up", "minus", "Down", "Left"):
             self.session.key(key)
             wait_for(lambda: self.session.window_shot(self.window) != before, what=f"{key} to move the view")
