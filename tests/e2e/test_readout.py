@@ -147,9 +147,18 @@ class Instrument(unittest.TestCase):
             for i in range(files):
                 write_series(self.directory, f"s{100 + i}.dat", f"0 {i}\n1 {i + 60}\n")
             self.start()
-            shot = self.load([RED])
-            # One entry's sample is white, like the legend behind it.
-            self.assertEqual(legend_samples(shot), files - 1, f"{files} files")
+            self.load([RED])
+            # Repaints come during the load, so the legend grows until the last file is in. One
+            # entry's sample is white, like the legend behind it.
+            counts = []
+
+            def complete():
+                counts.append(legend_samples(self.session.window_shot(self.window)))
+                return counts[-1] == files - 1
+            try:
+                wait_for(complete, what="every legend entry")
+            except harness.HarnessError:
+                self.fail(f"{counts[-1]} legend samples for {files} files")
             self.session.close()
 
     def test_lines_are_a_logical_pixel_wide_on_a_screen_scaled_twice(self):
