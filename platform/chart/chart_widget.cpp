@@ -41,8 +41,8 @@ void ChartWidget::paintEvent(QPaintEvent*)
         ChartViewAccess::trimShownPoints(chart_);
         PaintChart(painter, chart_, ChartViewAccess::decimated(chart_), size(), font(), palette());
         // The chart may have changed under the readout since it was last worked out.
-        const ChartLayout layout = LayOutChart(chart_, size(), painter.fontMetrics());
-        replaceReadout(findReadout(layout));
+        if (pointer_ || held_ || readout_)
+            replaceReadout(findReadout(LayOutChart(chart_, size(), painter.fontMetrics())));
         if (readout_)
             PaintReadoutMark(painter, readout_->mark, rect(), palette());
         ClearPaintFailure();
