@@ -2,6 +2,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <optional>
+#include <random>
 #include <string>
 
 #include "chart.h"
@@ -86,6 +88,46 @@ TEST_F(Readout, FindsNothingWhenEverySeriesIsHiddenOrTakenOff)
     c_.SetActive(true);
     c_.SetParentChart(nullptr);
     EXPECT_FALSE(nearest(50, 50));
+}
+
+// Random points in three series, one hidden, in a full and a zoomed view: what every shown point
+// measured gives.
+TEST(ReadoutSearch, FindsWhatMeasuringEveryShownPointFinds)
+{
+    TChart chart(nullptr);
+    TLineSeries series[3] = {TLineSeries(nullptr), TLineSeries(nullptr), TLineSeries(nullptr)};
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (TLineSeries& s : series) {
+        s.SetParentChart(&chart);
+        for (int i = 0; i < 20000; ++i)
+            s.AddXY(unit(random), unit(random));
+    }
+    series[1].SetActive(false);
+    const TAxisRange views[] = {{0, 1}, {0.4, 0.45}};
+    for (const TAxisRange& view : views) {
+        const Scale x(view, 40, 1000);
+        const Scale y({0, 1}, 600, 10);
+        for (int k = 0; k < 200; ++k) {
+            const PointQuery q{40 + 960 * unit(random), 10 + 590 * unit(random), 8, 40, 10, 1000, 600};
+            std::optional<ChartPoint> expected;
+            double least = 0;
+            for (int s = 0; s < 3; ++s) {
+                if (!series[s].Active())
+                    continue;
+                for (int i = 0; i < series[s].Count(); ++i) {
+                    const double px = x.toPixel(series[s].XValue(i));
+                    const double py = y.toPixel(series[s].YValue(i));
+                    const double d = (px - q.x) * (px - q.x) + (py - q.y) * (py - q.y);
+                    if (px >= q.left && px <= q.right && d <= 64 && (!expected || d < least)) {
+                        expected = ChartPoint{s, i};
+                        least = d;
+                    }
+                }
+            }
+            ASSERT_EQ(NearestChartPoint(chart, x, y, q), expected) << q.x << "," << q.y;
+        }
+    }
 }
 
 }  // namespace
