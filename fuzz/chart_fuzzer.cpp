@@ -1,7 +1,8 @@
-// Draws charts of arbitrary finite points, sizes, zooms and scrolls, and checks what the axes
-// and the decimation give: a bounded number of ticks at finite positions on the plot, labels that
-// tell the ticks apart, no exception out of layout or painting, and a decimated picture that is
-// exactly the picture of every point joined.
+// Draws charts of arbitrary finite points, sizes, zooms and scrolls, and checks what the axes,
+// the decimation and the readout give: a bounded number of ticks at finite positions on the plot,
+// labels that tell the ticks apart, no exception out of layout or painting, a decimated picture
+// that is exactly the picture of every point joined, on a plain and on a doubly scaled screen,
+// and the nearest point to positions about the points that measuring every point finds.
 
 #include <QApplication>
 #include <QImage>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,6 +25,7 @@
 #include "chart_layout.h"
 #include "chart_painter.h"
 #include "chart_view_access.h"
+#include "readout.h"
 
 namespace {
 
@@ -96,13 +99,15 @@ std::string Colour(QRgb pixel)
 // fresh image at every run would spend most of the fuzzer's time faulting in new pages.
 class Canvas {
 public:
-    const QImage& draw(TChart& chart, QSize size, PointSelection selection)
+    const QImage& draw(TChart& chart, QSize size, PointSelection selection, int ratio)
     {
-        const std::size_t bytes = std::size_t(size.width()) * std::size_t(size.height()) * 4;
+        const QSize device = size * ratio;
+        const std::size_t bytes = std::size_t(device.width()) * std::size_t(device.height()) * 4;
         if (bytes_.size() < bytes)
             bytes_.resize(bytes);
         std::fill_n(bytes_.begin(), bytes, 0x5A);
-        image_ = QImage(bytes_.data(), size.width(), size.height(), size.width() * 4, QImage::Format_RGB32);
+        image_ = QImage(bytes_.data(), device.width(), device.height(), device.width() * 4, QImage::Format_RGB32);
+        image_.setDevicePixelRatio(ratio);
         ChartViewAccess::trimShownPoints(chart);
         QPainter painter(&image_);
         PaintChart(painter, chart, ChartViewAccess::decimated(chart), size, QApplication::font(),
@@ -115,22 +120,81 @@ private:
     QImage image_;
 };
 
-void CheckDecimation(TChart& chart, QSize size)
+void CheckDecimation(TChart& chart, QSize size, int ratio)
 {
     static Canvas decimatedCanvas;
     static Canvas everyCanvas;
-    const QImage& decimated = decimatedCanvas.draw(chart, size, PointSelection::Decimated);
-    const QImage& every = everyCanvas.draw(chart, size, PointSelection::EveryPoint);
-    const std::size_t rowBytes = std::size_t(size.width()) * 4;
-    for (int y = 0; y < size.height(); ++y) {
+    const QImage& decimated = decimatedCanvas.draw(chart, size, PointSelection::Decimated, ratio);
+    const QImage& every = everyCanvas.draw(chart, size, PointSelection::EveryPoint, ratio);
+    const std::size_t rowBytes = std::size_t(decimated.width()) * 4;
+    for (int y = 0; y < decimated.height(); ++y) {
         if (std::memcmp(decimated.constScanLine(y), every.constScanLine(y), rowBytes) == 0)
             continue;
-        for (int x = 0; x < size.width(); ++x)
+        for (int x = 0; x < decimated.width(); ++x)
             if (decimated.pixel(x, y) != every.pixel(x, y))
-                Finding("the decimated line differs from every point joined at pixel " + std::to_string(x) + ","
-                        + std::to_string(y) + ": " + Colour(decimated.pixel(x, y)) + " instead of "
-                        + Colour(every.pixel(x, y)));
+                Finding("the decimated line differs from every point joined at device pixel " + std::to_string(x) +
+                        "," + std::to_string(y) + " at a ratio of " + std::to_string(ratio) + ": " +
+                        Colour(decimated.pixel(x, y)) + " instead of " + Colour(every.pixel(x, y)));
     }
+}
+
+// Every point measured, as the readout's search must find it.
+std::optional<ChartPoint> NearestByMeasuring(const TChart& chart, const Scale& x, const Scale& y,
+                                             const PointQuery& q)
+{
+    std::optional<ChartPoint> best;
+    double least = 0;
+    for (int s = 0; s < chart.SeriesCount(); ++s) {
+        const TLineSeries& series = *chart.Series(s);
+        if (!series.Active())
+            continue;
+        for (int i = 0; i < series.Count(); ++i) {
+            const double px = x.toPixel(series.XValue(i));
+            const double py = y.toPixel(series.YValue(i));
+            if (!(px >= q.left && px <= q.right && py >= q.top && py <= q.bottom))
+                continue;
+            const double d = (px - q.x) * (px - q.x) + (py - q.y) * (py - q.y);
+            if (d <= q.radius * q.radius && (!best || d < least)) {
+                best = ChartPoint{s, i};
+                least = d;
+            }
+        }
+    }
+    return best;
+}
+
+// Positions a few pixels from some of the points, and the plot's corners and middle.
+void CheckNearestPoint(const TChart& chart, QSize size)
+{
+    const ChartLayout layout = LayOutChart(chart, size, QFontMetrics(QApplication::font()));
+    if (!layout.ranges)
+        return;
+    const QRect& plot = layout.plot;
+    const Scale x = layout.xScale();
+    const Scale y = layout.yScale();
+    std::vector<QPointF> positions = {QPointF(plot.center()), QPointF(plot.topLeft()), QPointF(plot.bottomRight())};
+    for (int s = 0; s < chart.SeriesCount(); ++s) {
+        const TLineSeries& series = *chart.Series(s);
+        for (int i = 0; i < series.Count(); i += 1 + series.Count() / 8)
+            positions.emplace_back(x.toPixel(series.XValue(i)) + 3, y.toPixel(series.YValue(i)) - 2.5);
+    }
+    for (const QPointF& at : positions) {
+        const PointQuery query{at.x(), at.y(), 8, double(plot.left()), double(plot.top()), double(plot.right()),
+                               double(plot.bottom())};
+        const std::optional<ChartPoint> found = NearestChartPoint(chart, x, y, query);
+        const std::optional<ChartPoint> measured = NearestByMeasuring(chart, x, y, query);
+        if (found != measured)
+            Finding("the readout's point near pixel " + std::to_string(at.x()) + "," + std::to_string(at.y()) +
+                    " differs from the nearest point measured");
+    }
+}
+
+void CheckChart(TChart& chart, QSize size)
+{
+    CheckLayout(chart, size);
+    CheckDecimation(chart, size, 1);
+    CheckDecimation(chart, size, 2);
+    CheckNearestPoint(chart, size);
 }
 
 void Apply(TChart& chart, const ChartInput::Step& step)
@@ -177,12 +241,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const QSize chartSize(input.width, input.height);
     // The picture is checked after each action, as the user sees one after each.
-    CheckLayout(chart, chartSize);
-    CheckDecimation(chart, chartSize);
+    CheckChart(chart, chartSize);
     for (const ChartInput::Step& step : input.steps) {
         Apply(chart, step);
-        CheckLayout(chart, chartSize);
-        CheckDecimation(chart, chartSize);
+        CheckChart(chart, chartSize);
     }
     return 0;
 }

@@ -4,7 +4,8 @@
 // change of view (decimated afresh, the long series side by side on threads as the chart does);
 // times the first repaint after three series of ten million points were added; draws a million
 // points undecimated for comparison; loads a million points in ascending,
-// descending and random X order through the series file reader. Prints the ratios that matter
+// descending and random X order through the series file reader; and the readout (see
+// readout_benchmark.h). Prints the ratios that matter
 // after the table.
 #include <QApplication>
 #include <QImage>
@@ -26,6 +27,7 @@
 
 #include "chart.h"
 #include "chart_native.h"
+#include "readout_benchmark.h"
 #include "series_file.h"
 
 namespace fs = std::filesystem;
@@ -228,6 +230,7 @@ void Summarise(const Collector& c)
     std::printf("(goal: descending and random from a file within 3x of ascending)\n");
     std::printf("memory per stored point, 10 million points: %.2f bytes (goal: at most 17)\n",
                 BytesPerStoredPoint(10'000'000));
+    PrintReadoutSummary([&c](const std::string& name) { return c.at(name); });
 }
 
 }  // namespace
@@ -256,6 +259,7 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("LoadFile", LoadFile)->DenseRange(Ascending, Random)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("AddPoints", AddPoints)->DenseRange(Ascending, Random)->Unit(benchmark::kMillisecond);
+    RegisterReadoutBenchmarks();
 
     benchmark::Initialize(&argc, argv);
     Collector collector;

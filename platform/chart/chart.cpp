@@ -71,6 +71,15 @@ void TChart::SetBackWallBrush(TColor color, TBrushStyle style)
     requestRepaint();
 }
 
+namespace {
+
+std::string SeriesText(const TLineSeries& series, int shown)
+{
+    return series.Title().empty() ? "Series " + std::to_string(shown) : series.Title();
+}
+
+}  // namespace
+
 std::vector<TLegendEntry> TChart::LegendEntries() const
 {
     std::vector<TLegendEntry> entries;
@@ -78,13 +87,22 @@ std::vector<TLegendEntry> TChart::LegendEntries() const
     for (const TLineSeries* series : series_) {
         if (!series->Active())
             continue;
-        if (series->ShowInLegend()) {
-            std::string text = series->Title().empty() ? "Series " + std::to_string(shown) : series->Title();
-            entries.push_back({std::move(text), series->SeriesColor(), series});
-        }
+        if (series->ShowInLegend())
+            entries.push_back({SeriesText(*series, shown), series->SeriesColor(), series});
         ++shown;
     }
     return entries;
+}
+
+std::string TChart::LegendText(const TLineSeries& series) const
+{
+    int shown = 0;
+    for (const TLineSeries* other : series_) {
+        if (other == &series)
+            break;
+        shown += other->Active();
+    }
+    return SeriesText(series, shown);
 }
 
 std::optional<TChartRanges> TChart::AutomaticRanges() const

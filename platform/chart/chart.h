@@ -126,6 +126,8 @@ public:
     // One entry per active series shown in the legend: its title, or "Series " and its position
     // among the active series from 0.
     std::vector<TLegendEntry> LegendEntries() const;
+    // The legend's text for an active series of the chart, also when it is not in the legend.
+    std::string LegendText(const TLineSeries& series) const;
     // The smallest and largest X and Y of the active series; none when they have no points.
     // A span of a single value, or one too narrow for its axis, is widened so that the axis can
     // be drawn and labelled.

@@ -193,8 +193,38 @@ std::vector<PixelPoint> PiecewiseDecimation::join()
     return line.take();
 }
 
-std::vector<PixelSegment> JoinColumns(const std::vector<PixelPoint>& line)
+namespace {
+
+std::vector<PixelSegment> JoinColumnsForWidePen(const std::vector<PixelPoint>& line)
 {
+    std::vector<PixelSegment> segments;
+    segments.reserve(line.size());
+    if (line.size() == 1)
+        segments.push_back({line[0], line[0]});
+    for (std::size_t i = 0; i < line.size();) {
+        const double column = line[i].x;
+        double low = line[i].y;
+        double high = low;
+        std::size_t last = i;
+        for (; last + 1 < line.size() && line[last + 1].x == column; ++last) {
+            low = std::min(low, line[last + 1].y);
+            high = std::max(high, line[last + 1].y);
+        }
+        if (low != high)
+            segments.push_back({{column, low}, {column, high}});
+        if (last + 1 < line.size())
+            segments.push_back({line[last], line[last + 1]});
+        i = last + 1;
+    }
+    return segments;
+}
+
+}  // namespace
+
+std::vector<PixelSegment> JoinColumns(const std::vector<PixelPoint>& line, LinePen pen)
+{
+    if (pen == LinePen::Wide)
+        return JoinColumnsForWidePen(line);
     // A join that lights only its ends, which the runs it joins light already.
     const auto idle = [&](std::size_t i) {
         return std::abs(line[i + 1].x - line[i].x) == 1 && std::abs(line[i + 1].y - line[i].y) <= 1;

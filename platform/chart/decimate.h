@@ -53,12 +53,19 @@ private:
     std::size_t end_;
     std::vector<std::vector<PixelPoint>> lines_;
 };
+// How a line's pixels are lit: by a cosmetic pen one device pixel wide, which steps along a
+// segment from pixel to pixel, or by a wider pen (one logical pixel on a scaled screen), which
+// fills the area it sweeps, its square ends included.
+enum class LinePen { Cosmetic, Wide };
+
 // Pieces that light exactly the pixels that joining the polyline's points in turn lights, but
 // fewer of them: each run of points in one column becomes one vertical piece from its lowest to
-// its highest, and a join between neighbouring columns that rises or falls at most one pixel,
-// lighting nothing but its two ends, is left out. A decimated line of smooth data then costs
-// one piece per column instead of about three.
-std::vector<PixelSegment> JoinColumns(const std::vector<PixelPoint>& line);
+// its highest. With the cosmetic pen a join between neighbouring columns that rises or falls at
+// most one pixel, lighting nothing but its two ends, is left out too; a decimated line of smooth
+// data then costs one piece per column instead of about three. A wide pen's slanted join also
+// lights the corners of the pixels beside it, so every join is kept, and a run of one pixel is
+// left to its joins, as joining every point leaves it.
+std::vector<PixelSegment> JoinColumns(const std::vector<PixelPoint>& line, LinePen pen = LinePen::Cosmetic);
 // The pixel of point i, rounded as every point is drawn.
 PixelPoint PointPixel(const SeriesPoints& points, std::size_t i, const Scale& x, const Scale& y);
 // Every point, rounded the same way (a point on the same pixel as the one before left out):

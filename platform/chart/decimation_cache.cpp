@@ -16,7 +16,7 @@ constexpr std::size_t kPiecesPerThread = 4;
 
 std::vector<const std::vector<PixelSegment>*> DecimationCache::lines(const std::vector<const SeriesPoints*>& series,
                                                                      const Scale& x, const Scale& y, int first,
-                                                                     int last)
+                                                                     int last, LinePen pen)
 {
     std::vector<Entry> entries;
     entries.reserve(series.size());
@@ -28,7 +28,7 @@ std::vector<const std::vector<PixelSegment>*> DecimationCache::lines(const std::
 
     // Points freed and others made at their address have a version of their own, so the
     // address alone never brings back a line of other points.
-    const auto keyOf = [&](const Entry& e) { return Key{e.points->version(), x, y, first, last}; };
+    const auto keyOf = [&](const Entry& e) { return Key{e.points->version(), x, y, first, last, pen}; };
     // The cost of a long series is waiting for memory, column after column: the columns of all
     // of them are split into pieces for every core, handed out together so that the workers are
     // woken once, and wait for memory side by side instead of in turn.
@@ -40,7 +40,7 @@ std::vector<const std::vector<PixelSegment>*> DecimationCache::lines(const std::
         if (entry.key == keyOf(entry))
             continue;
         if (entry.points->size() < kPointsWorthAThread) {
-            entry.line = JoinColumns(Decimate(*entry.points, x, y, first, last));
+            entry.line = JoinColumns(Decimate(*entry.points, x, y, first, last), pen);
             entry.key = keyOf(entry);
             continue;
         }
@@ -55,7 +55,7 @@ std::vector<const std::vector<PixelSegment>*> DecimationCache::lines(const std::
             decimations[d].work(task - firstTask[d]);
         });
     for (std::size_t d = 0; d < decimations.size(); ++d) {
-        longOnes[d]->line = JoinColumns(decimations[d].join());
+        longOnes[d]->line = JoinColumns(decimations[d].join(), pen);
         longOnes[d]->key = keyOf(*longOnes[d]);
     }
 

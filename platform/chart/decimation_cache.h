@@ -15,12 +15,13 @@
 class DecimationCache {
 public:
     // The pieces of each series' line, in the order asked for, as
-    // JoinColumns(Decimate(points, x, y, first, last)) gives them: kept from the last call where
+    // JoinColumns(Decimate(points, x, y, first, last), pen) gives them: kept from the last call where
     // the points and the arguments are the same, worked out again for the others, each long one
     // in pieces of columns on every core. Lines of series not asked for this time (freed or
     // hidden) are forgotten.
     std::vector<const std::vector<PixelSegment>*> lines(const std::vector<const SeriesPoints*>& series,
-                                                        const Scale& x, const Scale& y, int first, int last);
+                                                        const Scale& x, const Scale& y, int first, int last,
+                                                        LinePen pen = LinePen::Cosmetic);
 
 private:
     struct Key {
@@ -29,6 +30,7 @@ private:
         Scale y;
         int first;
         int last;
+        LinePen pen;
         friend bool operator==(const Key&, const Key&) = default;
     };
     struct Entry {

@@ -46,14 +46,40 @@ AxisTicks BottomTicks(const TAxisRange& range, int width, const QFontMetrics& me
     return NativeTicks(FittingTicks(range, std::max(1, width / 60), fits));
 }
 
-QRect LegendRect(const std::vector<TLegendEntry>& entries, QSize size, int top, const QFontMetrics& metrics)
+int WidestEntry(const std::vector<TLegendEntry>& entries, const QFontMetrics& metrics)
 {
     int widest = 0;
     for (const TLegendEntry& entry : entries)
         widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(entry.Text)));
-    const int width = 3 * kLegendPadding + kLegendSample + widest;
-    const int height = 2 * kLegendPadding + static_cast<int>(entries.size()) * metrics.height();
-    return {size.width() - kMargin - width, top, width, height};
+    return widest;
+}
+
+// One column while the entries fit the chart's height, else as many columns as they need, up to
+// two thirds of the chart's width, which leaves the plot the rest; beyond that the last place
+// counts the entries that did not fit.
+void LayOutLegend(ChartLayout& layout, QSize size, int top, const QFontMetrics& metrics)
+{
+    std::vector<TLegendEntry>& entries = layout.legendEntries;
+    const int count = static_cast<int>(entries.size());
+    const int lineHeight = metrics.height();
+    const int room = size.height() - kMargin - top - 2 * kLegendPadding;
+    const int rows = std::clamp(room / lineHeight, 1, count);
+    int columns = (count + rows - 1) / rows;
+    int widest = WidestEntry(entries, metrics);
+    const auto columnWidth = [&] { return 2 * kLegendPadding + kLegendSample + widest; };
+    const int widestLegend = std::max(0, (size.width() - 2 * kMargin) * 2 / 3 - kLegendPadding);
+    if (columns > 1 && columns * columnWidth() > widestLegend) {
+        widest = std::max(widest, metrics.horizontalAdvance(LeftOutText(count)));
+        columns = std::max(1, widestLegend / columnWidth());
+        const int shown = std::max(0, std::min(count, columns * rows) - 1);
+        layout.legendLeftOut = count - shown;
+        entries.resize(static_cast<std::size_t>(shown));
+    }
+    layout.legendRows = rows;
+    layout.legendColumnWidth = columnWidth();
+    const int width = columns * layout.legendColumnWidth + kLegendPadding;
+    const int height = 2 * kLegendPadding + std::min(rows, count) * lineHeight;
+    layout.legend = QRect(size.width() - kMargin - width, top, width, height);
 }
 
 }  // namespace
@@ -71,7 +97,7 @@ ChartLayout LayOutChart(const TChart& chart, QSize size, const QFontMetrics& met
     if (chart.AutomaticRanges()) {
         layout.legendEntries = chart.LegendEntries();
         if (!layout.legendEntries.empty()) {
-            layout.legend = LegendRect(layout.legendEntries, size, top, metrics);
+            LayOutLegend(layout, size, top, metrics);
             right = layout.legend.left() - 1 - kMargin;
         }
     }
@@ -84,4 +110,17 @@ ChartLayout LayOutChart(const TChart& chart, QSize size, const QFontMetrics& met
     }
     layout.plot = QRect(QPoint(left, top), QPoint(std::max(left + 1, right), std::max(top + 1, bottom)));
     return layout;
+}
+
+QRect ChartLayout::legendEntryRect(std::size_t position, int lineHeight) const
+{
+    const int p = static_cast<int>(position);
+    return {legend.left() + (p / legendRows) * legendColumnWidth,
+            legend.top() + kLegendPadding + (p % legendRows) * lineHeight, legendColumnWidth + kLegendPadding,
+            lineHeight};
+}
+
+QString LeftOutText(int count)
+{
+    return QStringLiteral("+%1 more").arg(count);
 }

@@ -25,10 +25,19 @@ struct ChartLayout {
     QRect plot;
     // Empty when there is no legend to show.
     QRect legend;
+    // The entries the legend shows: down its first column, then down the next ones. Where even
+    // its widest columns cannot hold every entry, the last place says how many it leaves out.
     std::vector<TLegendEntry> legendEntries;
+    int legendRows = 0;
+    int legendColumnWidth = 0;
+    int legendLeftOut = 0;
     std::optional<TChartRanges> ranges;
     AxisTicks bottom;
     AxisTicks left;
+
+    // The place of the legend's entry at a position (legendEntries.size() for the line that
+    // counts those left out), each lineHeight high.
+    QRect legendEntryRect(std::size_t position, int lineHeight) const;
 
     Scale xScale() const { return {ranges->Bottom, double(plot.left()), double(plot.right())}; }
     Scale yScale() const { return {ranges->Left, double(plot.bottom()), double(plot.top())}; }
@@ -43,3 +52,5 @@ constexpr int kLegendSample = 20;
 }  // namespace layout
 
 ChartLayout LayOutChart(const TChart& chart, QSize size, const QFontMetrics& metrics);
+// The legend's last line when it leaves entries out.
+QString LeftOutText(int count);

@@ -17,9 +17,10 @@ QWidget* NativeWidget(TChart& chart)
     return widget;
 }
 
-QImage RenderChart(TChart& chart, QSize size, PointSelection selection)
+QImage RenderChart(TChart& chart, QSize size, PointSelection selection, double devicePixelRatio)
 {
-    QImage image(size, QImage::Format_RGB32);
+    QImage image(size * devicePixelRatio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(devicePixelRatio);
     ChartViewAccess::trimShownPoints(chart);
     QPainter painter(&image);
     PaintChart(painter, chart, ChartViewAccess::decimated(chart), size, QApplication::font(), QApplication::palette(),

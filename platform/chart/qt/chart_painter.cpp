@@ -3,6 +3,7 @@
 #include "chart_layout.h"
 #include "clipped_segments.h"
 #include "decimate.h"
+#include "line_pen.h"
 #include "native_color.h"
 
 using namespace layout;
@@ -32,7 +33,8 @@ void PaintGrid(QPainter& painter, const ChartLayout& layout)
 {
     if (!layout.ranges)
         return;
-    painter.setPen(QPen(kGridColor, 0, Qt::DotLine));
+    LineScope lines(painter);
+    lines.setColor(kGridColor, Qt::DotLine);
     const QRect& plot = layout.plot;
     const Scale x = layout.xScale();
     for (double value : layout.bottom.values) {
@@ -48,18 +50,38 @@ void PaintGrid(QPainter& painter, const ChartLayout& layout)
     }
 }
 
-void PaintAxes(QPainter& painter, const ChartLayout& layout, const QPalette& palette)
+// The wall's outline and the ticks outside it.
+void PaintAxisLines(QPainter& painter, const ChartLayout& layout, const QPalette& palette)
 {
     const QRect& plot = layout.plot;
-    painter.setPen(QPen(palette.color(QPalette::WindowText), 0));
+    LineScope lines(painter);
+    lines.setColor(palette.color(QPalette::WindowText));
     painter.drawRect(plot.adjusted(0, 0, -1, -1));
     if (!layout.ranges)
         return;
+    const Scale x = layout.xScale();
+    for (double value : layout.bottom.values) {
+        const int px = qRound(x.toPixel(value));
+        painter.drawLine(px, plot.bottom() + 1, px, plot.bottom() + kTickLength);
+    }
+    const Scale y = layout.yScale();
+    for (double value : layout.left.values) {
+        const int py = qRound(y.toPixel(value));
+        painter.drawLine(plot.left() - kTickLength, py, plot.left() - 1, py);
+    }
+}
+
+void PaintAxes(QPainter& painter, const ChartLayout& layout, const QPalette& palette)
+{
+    PaintAxisLines(painter, layout, palette);
+    if (!layout.ranges)
+        return;
+    const QRect& plot = layout.plot;
+    painter.setPen(QPen(palette.color(QPalette::WindowText), 0));
     const QFontMetrics metrics = painter.fontMetrics();
     const Scale x = layout.xScale();
     for (std::size_t i = 0; i < layout.bottom.values.size(); ++i) {
         const int px = qRound(x.toPixel(layout.bottom.values[i]));
-        painter.drawLine(px, plot.bottom() + 1, px, plot.bottom() + kTickLength);
         const QString& label = layout.bottom.labels[i];
         const int width = metrics.horizontalAdvance(label);
         painter.drawText(QRect(px - width, plot.bottom() + kTickLength + kLabelGap, 2 * width, metrics.height()),
@@ -68,7 +90,6 @@ void PaintAxes(QPainter& painter, const ChartLayout& layout, const QPalette& pal
     const Scale y = layout.yScale();
     for (std::size_t i = 0; i < layout.left.values.size(); ++i) {
         const int py = qRound(y.toPixel(layout.left.values[i]));
-        painter.drawLine(plot.left() - kTickLength, py, plot.left() - 1, py);
         const int right = plot.left() - kTickLength - kLabelGap;
         painter.drawText(QRect(0, py - metrics.height(), right, 2 * metrics.height()),
                          Qt::AlignRight | Qt::AlignVCenter, layout.left.labels[i]);
@@ -77,8 +98,8 @@ void PaintAxes(QPainter& painter, const ChartLayout& layout, const QPalette& pal
 
 // A series with colours of its own points: each segment in the colour of the point it ends at,
 // a run of segments of one colour drawn with one pen.
-void PaintColouredSegments(QPainter& painter, const SeriesPoints& points, const Scale& x, const Scale& y,
-                           const QColor& seriesColor, const QPalette& palette, const QRectF& guard)
+void PaintColouredSegments(QPainter& painter, LineScope& lines, const SeriesPoints& points, const Scale& x,
+                           const Scale& y, const QColor& seriesColor, const QPalette& palette, const QRectF& guard)
 {
     std::vector<PixelSegment> run;
     // The first point comes as a segment of its own, so that a series of one point shows it.
@@ -88,7 +109,7 @@ void PaintColouredSegments(QPainter& painter, const SeriesPoints& points, const 
         if (i + 1 < points.size() && points.color(i + 1) == points.color(i))
             continue;
         const TColor own = points.color(i);
-        painter.setPen(QPen(own == clTeeColor ? seriesColor : NativeColor(own, palette), 0));
+        lines.setColor(own == clTeeColor ? seriesColor : NativeColor(own, palette));
         DrawClippedSegments(painter, run, guard);
         run.clear();
     }
@@ -110,14 +131,15 @@ std::vector<const TLineSeries*> ShownSeries(const TChart& chart)
 // that they can be worked out together; none for a series with colours of its own points.
 std::vector<const std::vector<PixelSegment>*> DecimatedLines(DecimationCache& cache,
                                                              const std::vector<const TLineSeries*>& shown,
-                                                             const Scale& x, const Scale& y, const QRect& plot)
+                                                             const Scale& x, const Scale& y, const QRect& plot,
+                                                             LinePen pen)
 {
     std::vector<const SeriesPoints*> plain;
     for (const TLineSeries* series : shown)
         if (!series->Points().hasPointColors())
             plain.push_back(&series->Points());
     std::vector<const std::vector<PixelSegment>*> lines =
-        cache.lines(plain, x, y, plot.left(), plot.right());
+        cache.lines(plain, x, y, plot.left(), plot.right(), pen);
     std::vector<const std::vector<PixelSegment>*> inOrder;
     auto next = lines.begin();
     for (const TLineSeries* series : shown)
@@ -135,19 +157,20 @@ void PaintSeries(QPainter& painter, const TChart& chart, DecimationCache& cache,
     const Scale y = layout.yScale();
     const QRectF guard = QRectF(plot).adjusted(-kGuard, -kGuard, kGuard, kGuard);
     const std::vector<const TLineSeries*> shown = ShownSeries(chart);
-    std::vector<const std::vector<PixelSegment>*> decimated;
-    if (selection == PointSelection::Decimated)
-        decimated = DecimatedLines(cache, shown, x, y, plot);
     painter.save();
     painter.setClipRect(plot);
+    LineScope lines(painter);
+    std::vector<const std::vector<PixelSegment>*> decimated;
+    if (selection == PointSelection::Decimated)
+        decimated = DecimatedLines(cache, shown, x, y, plot, lines.pen());
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const SeriesPoints& points = shown[i]->Points();
         const QColor color = NativeColor(shown[i]->SeriesColor(), palette);
         if (points.hasPointColors()) {
-            PaintColouredSegments(painter, points, x, y, color, palette, guard);
+            PaintColouredSegments(painter, lines, points, x, y, color, palette, guard);
             continue;
         }
-        painter.setPen(QPen(color, 0));
+        lines.setColor(color);
         if (selection == PointSelection::Decimated)
             DrawClippedSegments(painter, *decimated[i], guard);
         else
@@ -156,25 +179,40 @@ void PaintSeries(QPainter& painter, const TChart& chart, DecimationCache& cache,
     painter.restore();
 }
 
+// The legend's outline and each entry's sample, a short line in its series' colour.
+void PaintLegendLines(QPainter& painter, const ChartLayout& layout, const QPalette& palette)
+{
+    LineScope lines(painter);
+    lines.setColor(palette.color(QPalette::WindowText));
+    painter.drawRect(layout.legend.adjusted(0, 0, -1, -1));
+    const int lineHeight = painter.fontMetrics().height();
+    for (std::size_t i = 0; i < layout.legendEntries.size(); ++i) {
+        const QRect place = layout.legendEntryRect(i, lineHeight);
+        const int sampleLeft = place.left() + kLegendPadding;
+        const int middle = place.top() + place.height() / 2;
+        lines.setColor(NativeColor(layout.legendEntries[i].Color, palette));
+        painter.drawLine(sampleLeft, middle, sampleLeft + kLegendSample - 1, middle);
+    }
+}
+
 void PaintLegend(QPainter& painter, const ChartLayout& layout, const QPalette& palette)
 {
     if (layout.legend.isEmpty())
         return;
     painter.fillRect(layout.legend, palette.color(QPalette::Base));
-    painter.setPen(QPen(palette.color(QPalette::WindowText), 0));
-    painter.drawRect(layout.legend.adjusted(0, 0, -1, -1));
-    const QFontMetrics metrics = painter.fontMetrics();
-    int top = layout.legend.top() + kLegendPadding;
-    for (const TLegendEntry& entry : layout.legendEntries) {
-        const int sampleLeft = layout.legend.left() + kLegendPadding;
-        const int middle = top + metrics.height() / 2;
-        painter.setPen(QPen(NativeColor(entry.Color, palette), 0));
-        painter.drawLine(sampleLeft, middle, sampleLeft + kLegendSample - 1, middle);
-        painter.setPen(palette.color(QPalette::WindowText));
-        const int textLeft = sampleLeft + kLegendSample + kLegendPadding;
-        painter.drawText(QRect(textLeft, top, layout.legend.right() - textLeft, metrics.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(entry.Text));
-        top += metrics.height();
+    PaintLegendLines(painter, layout, palette);
+    painter.setPen(palette.color(QPalette::WindowText));
+    const int lineHeight = painter.fontMetrics().height();
+    for (std::size_t i = 0; i < layout.legendEntries.size(); ++i) {
+        const QRect place = layout.legendEntryRect(i, lineHeight);
+        const int textLeft = place.left() + 2 * kLegendPadding + kLegendSample;
+        painter.drawText(QRect(textLeft, place.top(), place.right() - textLeft, place.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(layout.legendEntries[i].Text));
+    }
+    if (layout.legendLeftOut > 0) {
+        const QRect place = layout.legendEntryRect(layout.legendEntries.size(), lineHeight);
+        painter.drawText(place.adjusted(kLegendPadding, 0, -kLegendPadding, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         LeftOutText(layout.legendLeftOut));
     }
 }
 

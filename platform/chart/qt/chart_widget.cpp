@@ -11,6 +11,7 @@
 #include "chart_painter.h"
 #include "chart_view_access.h"
 #include "forms.h"
+#include "line_pen.h"
 #include "native_color.h"
 #include "paint_failure.h"
 
@@ -26,6 +27,8 @@ constexpr double kWheelFactor = 0.8;
 ChartWidget::ChartWidget(TChart& chart, QWidget* parent) : QWidget(parent), chart_(chart)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 // Nothing may be thrown into Qt's event loop: a repaint that fails (out of memory, say) shows
@@ -37,6 +40,11 @@ void ChartWidget::paintEvent(QPaintEvent*)
     try {
         ChartViewAccess::trimShownPoints(chart_);
         PaintChart(painter, chart_, ChartViewAccess::decimated(chart_), size(), font(), palette());
+        // The chart may have changed under the readout since it was last worked out.
+        if (pointer_ || held_ || readout_)
+            replaceReadout(findReadout(LayOutChart(chart_, size(), painter.fontMetrics())));
+        if (readout_)
+            PaintReadoutMark(painter, readout_->mark, rect(), palette());
         ClearPaintFailure();
     } catch (const std::exception&) {
         painter.setClipping(false);
@@ -44,9 +52,11 @@ void ChartWidget::paintEvent(QPaintEvent*)
         ReportPaintFailure(std::current_exception());
     }
     if (zoomFrom_) {
-        painter.setPen(QPen(palette().color(QPalette::WindowText), 0, Qt::DotLine));
+        LineScope lines(painter);
+        lines.setColor(palette().color(QPalette::WindowText), Qt::DotLine);
         painter.drawRect(QRect(*zoomFrom_, zoomTo_).normalized());
     }
+    paintFocusFrame(painter);
 }
 
 void ChartWidget::mousePressEvent(QMouseEvent* event)
@@ -58,6 +68,10 @@ void ChartWidget::mousePressEvent(QMouseEvent* event)
     } else if (event->button() == Qt::RightButton) {
         scrollFrom_ = at;
     }
+    // A drag changes the view under the readout: it shows again once the pointer rests.
+    pointer_.reset();
+    held_.reset();
+    Application->HandleEvent([&] { refreshReadout(); });
 }
 
 void ChartWidget::mouseMoveEvent(QMouseEvent* event)
@@ -69,6 +83,17 @@ void ChartWidget::mouseMoveEvent(QMouseEvent* event)
     }
     if (scrollFrom_)
         Application->HandleEvent([&] { scrollTo(at); });
+    if (!zoomFrom_ && !scrollFrom_) {
+        pointer_ = event->position();
+        held_.reset();
+        Application->HandleEvent([&] { refreshReadout(); });
+    }
+}
+
+void ChartWidget::leaveEvent(QEvent*)
+{
+    pointer_.reset();
+    Application->HandleEvent([&] { refreshReadout(); });
 }
 
 void ChartWidget::scrollTo(QPoint at)

@@ -4,6 +4,7 @@
 #include <functional>
 
 // The window of a form. Closing it, by the program or through the window system, asks nothing.
+// F10, where nothing in the window takes it, opens the first menu of the menu bar.
 class FormWindow : public QMainWindow {
 public:
     // Run once the window has closed (the main form's ends the program).
@@ -14,4 +15,5 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -83,11 +83,11 @@ protected:
         return differences;
     }
 
-    void expectSameDrawing(QSize size)
+    void expectSameDrawing(QSize size, double devicePixelRatio = 1)
     {
-        const QImage decimated = RenderChart(chart_, size, PointSelection::Decimated);
-        const QImage every = RenderChart(chart_, size, PointSelection::EveryPoint);
-        EXPECT_EQ(Differences(decimated, every), std::vector<std::string>{});
+        const QImage decimated = RenderChart(chart_, size, PointSelection::Decimated, devicePixelRatio);
+        const QImage every = RenderChart(chart_, size, PointSelection::EveryPoint, devicePixelRatio);
+        EXPECT_EQ(Differences(decimated, every), std::vector<std::string>{}) << "at a ratio of " << devicePixelRatio;
     }
 
     TComponent owner_{nullptr};
@@ -98,6 +98,16 @@ TEST_P(Decimation, DrawsTheSamePixelsAsEveryPoint)
 {
     expectSameDrawing({641, 305});
     expectSameDrawing({1920, 1080});
+}
+
+// On a scaled screen the lines are a logical pixel wide: the decimated line must still light
+// every device pixel that joining every point does, and no other.
+TEST_P(Decimation, DrawsTheSamePixelsAsEveryPointOnAScaledScreen)
+{
+    for (double ratio : {2.0, 1.5, 1.25}) {
+        expectSameDrawing({641, 305}, ratio);
+        expectSameDrawing({960, 540}, ratio);
+    }
 }
 
 TEST_P(Decimation, DrawsTheSamePixelsAsEveryPointWhenZoomed)

@@ -232,6 +232,24 @@ TEST_F(Menus, AClickCanDestroyTheMenuItCameFrom)
     EXPECT_TRUE(chosen.isNull());
 }
 
+// What F10 opens, sent to the control that has the focus and passed on to the window as a key
+// the control does not use.
+TEST_F(Menus, F10OpensTheFirstMenuOfTheBar)
+{
+    form_->build();
+    addDiagram({"s1.dat"});
+    QMainWindow& window = *NativeWindow(*form_);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(form_->control, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_FALSE(NativeMenu(*form_->File1)->isVisible());
+    QTest::keyClick(form_->control, Qt::Key_F10);
+    EXPECT_TRUE(NativeMenu(*form_->File1)->isVisible());
+    EXPECT_EQ(nativeBar().activeAction(), NativeAction(*form_->File1));
+    NativeMenu(*form_->File1)->hide();
+}
+
 TEST_F(Menus, DestroyingTheFormDestroysItsMenus)
 {
     form_->build();

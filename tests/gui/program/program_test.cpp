@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Unit1.h"
+#include "chart_layout.h"
 #include "chart_native.h"
 #include "count_pixels.h"
 #include "modal_box.h"
@@ -389,6 +390,28 @@ TEST_F(Program, TheBusyCursorEndsWithTheLoadAlsoWhenItFails)
     ASSERT_EQ(boxes_.boxes().size(), 1u);
     EXPECT_FALSE(boxes_.boxes()[0].busyCursor);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// As many files as a directory of runs holds: the legend goes on in further columns, each entry
+// whole inside the chart at the window's own size and font.
+TEST_F(Program, EveryLoadedFileHasAWholeLegendEntry)
+{
+    for (int files : {17, 40}) {
+        ScratchDirectory dir;
+        for (int i = 1; i <= files; ++i)
+            dir.WriteFile("s" + std::to_string(100 + i) + ".dat", Points(i, i + 1));
+        loadSeries();
+        ASSERT_EQ(chart().SeriesCount(), files);
+        QWidget* widget = NativeWidget(chart());
+        const ChartLayout layout = LayOutChart(chart(), widget->size(), widget->fontMetrics());
+        ASSERT_EQ(layout.legendEntries.size(), std::size_t(files)) << files << " files";
+        EXPECT_EQ(layout.legendLeftOut, 0);
+        EXPECT_TRUE(widget->rect().contains(layout.legend)) << files << " files";
+        for (int i = 0; i < files; ++i)
+            EXPECT_TRUE(layout.legend.contains(layout.legendEntryRect(std::size_t(i), widget->fontMetrics().height())))
+                << "entry " << i << " of " << files;
+        freeAllSeries();
+    }
 }
 
 }  // namespace

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QColor>
+#include <QPainter>
+#include <QPen>
+
+#include "decimate.h"
+
+// Lines one logical pixel wide at any device pixel ratio. At a ratio of 1 Qt's cosmetic pen lights
+// one pixel per step, as the chart has always been drawn. On a scaled screen a pen one logical
+// pixel wide, its square ends included, with the drawing moved on by half a pixel, covers exactly
+// the device pixels of the logical pixels a line passes, as a fill of them would: lines stay in
+// line with the plot's and the legend's fills, and crisp. While a scope is open the painter draws
+// lines; text and fills go outside it.
+class LineScope {
+public:
+    explicit LineScope(QPainter& painter) : painter_(painter), pen_(PenFor(painter))
+    {
+        painter_.save();
+        if (pen_ == LinePen::Wide)
+            painter_.translate(0.5, 0.5);
+    }
+    ~LineScope() { painter_.restore(); }
+    LineScope(const LineScope&) = delete;
+    LineScope& operator=(const LineScope&) = delete;
+
+    LinePen pen() const noexcept { return pen_; }
+    void setColor(const QColor& color, Qt::PenStyle style = Qt::SolidLine)
+    {
+        QPen pen(color, pen_ == LinePen::Wide ? 1 : 0, style);
+        pen.setCapStyle(Qt::SquareCap);
+        painter_.setPen(pen);
+    }
+
+    static LinePen PenFor(const QPainter& painter)
+    {
+        return painter.device() && painter.device()->devicePixelRatioF() != 1 ? LinePen::Wide : LinePen::Cosmetic;
+    }
+
+private:
+    QPainter& painter_;
+    LinePen pen_;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "chart.h"
+#include "nearest_point.h"
+#include "scale.h"
+
+// A point of a series on the chart, read out to the user.
+struct ChartPoint {
+    // Position of the series among the chart's series, and of the point in its points.
+    int series = 0;
+    int index = 0;
+    friend bool operator==(const ChartPoint&, const ChartPoint&) = default;
+};
+
+// The point of the chart's active series nearest to the query's position (see FindNearestPoint);
+// none when no point lies near enough.
+std::optional<ChartPoint> NearestChartPoint(const TChart& chart, const Scale& x, const Scale& y,
+                                            const PointQuery& query);
+
+// The shortest text that reads back as the same double, with the regional decimal separator.
+std::string ShortestNumberText(double value);
+
+// What the readout says about a point: the series as the legend names it, X and Y, as in
+// "Series 1: X = 2.5; Y = -0.125".
+std::string ReadoutText(const TChart& chart, const ChartPoint& point);

@@ -1,0 +1,121 @@
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "chart.h"
+#include "chart_layout.h"
+#include "chart_native.h"
+#include "chart_widget.h"
+#include "count_pixels.h"
+#include "sysutils.h"
+
+namespace {
+
+// A chart of 0..100 by 0..50 at the layout's size, read with the pointer.
+class ReadoutOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        chart_.SetBounds(0, 0, 641, 305);
+        series_.SetParentChart(&chart_);
+        for (int x = 0; x <= 100; ++x)
+            series_.AddXY(x, x / 2.0);
+        widget_ = static_cast<ChartWidget*>(NativeWidget(chart_));
+    }
+
+    // Where a value is drawn, in the widget's pixels.
+    QPointF pixelOf(double x, double y) const
+    {
+        const ChartLayout layout = LayOutChart(chart_, widget_->size(), widget_->fontMetrics());
+        return {layout.xScale().toPixel(x), layout.yScale().toPixel(y)};
+    }
+
+    void moveTo(QPointF at)
+    {
+        QMouseEvent event(QEvent::MouseMove, at, widget_->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(widget_, &event);
+    }
+
+    QString label() const { return widget_->accessibleName(); }
+
+    TChart chart_{nullptr};
+    TLineSeries series_{nullptr};
+    ChartWidget* widget_ = nullptr;
+};
+
+TEST_F(ReadoutOnScreen, ThePointNearThePointerIsNamedWithItsSeriesXAndY)
+{
+    moveTo(pixelOf(40, 20) + QPointF(2, 3));
+    EXPECT_EQ(label(), "Series 0: X = 40; Y = 20");
+    EXPECT_EQ(widget_->readoutPoint(), (ChartPoint{0, 40}));
+    // Moved on, it follows; away from every point it says nothing.
+    moveTo(pixelOf(41, 20.5));
+    EXPECT_EQ(label(), "Series 0: X = 41; Y = 20.5");
+    moveTo(pixelOf(80, 10));
+    EXPECT_EQ(label(), "");
+    EXPECT_FALSE(widget_->readoutPoint());
+}
+
+TEST_F(ReadoutOnScreen, IsMarkedOnTheChartWithARingAndALabel)
+{
+    const QImage before = widget_->grab().toImage();
+    const QPointF at = pixelOf(40, 20);
+    moveTo(at);
+    const QImage after = widget_->grab().toImage();
+    const QRgb colour = Rgb(series_.SeriesColor());
+    const QRect ring(at.toPoint() - QPoint(5, 5), QSize(11, 11));
+    EXPECT_GT(CountPixels(after, colour, ring), CountPixels(before, colour, ring) + 8);
+    // The label lies beside the point, up and to the right.
+    const QRect label(at.toPoint() + QPoint(8, -30), QSize(120, 22));
+    EXPECT_NE(before.copy(label), after.copy(label));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(widget_, &leave);
+    EXPECT_EQ(widget_->grab().toImage(), before);
+}
+
+TEST_F(ReadoutOnScreen, ShowsNothingOutsideThePlotOrForAHiddenSeries)
+{
+    moveTo(pixelOf(0, 0) + QPointF(-5, 0));  // left of the plot, though near the first point
+    EXPECT_EQ(label(), "");
+    moveTo(pixelOf(50, 25));
+    EXPECT_EQ(label(), "Series 0: X = 50; Y = 25");
+    series_.SetActive(false);
+    widget_->grab();
+    EXPECT_EQ(label(), "");
+}
+
+TEST_F(ReadoutOnScreen, NumbersUseTheRegionalSeparatorAndTiesTheFirstSeries)
+{
+    TLineSeries second(nullptr);
+    second.SetParentChart(&chart_);
+    second.AddXY(40.25, 20.125);
+    series_.AddXY(40.25, 20.125);
+    chart_.ZoomTo({{0, 100}, {0, 50}});
+    FormatSettings.DecimalSeparator = ',';
+    moveTo(pixelOf(40.25, 20.125));
+    FormatSettings.DecimalSeparator = '.';
+    EXPECT_EQ(label(), "Series 0: X = 40,25; Y = 20,125");
+    EXPECT_EQ(widget_->readoutPoint(), (ChartPoint{0, 41}));
+    series_.SetActive(false);
+    widget_->grab();
+    EXPECT_EQ(widget_->readoutPoint(), (ChartPoint{1, 0}));
+    EXPECT_EQ(label(), "Series 0: X = 40.25; Y = 20.125") << "named as the legend names the only series shown";
+}
+
+TEST(ReadoutLabel, StaysInsideTheChartBesideThePoint)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const QRect bounds(0, 0, 641, 305);
+    const QPointF points[] = {{320, 150}, {0, 0}, {640, 0}, {0, 304}, {640, 304}, {630, 10}, {5, 300}};
+    for (QPointF at : points) {
+        const ReadoutMark mark{at, Qt::red, "Series 12: X = 1.2345678901234567e-05; Y = -0.3333333333333333"};
+        const QRect label = ReadoutLabelRect(mark, metrics, bounds);
+        EXPECT_TRUE(bounds.contains(label)) << at.x() << "," << at.y();
+        EXPECT_FALSE(label.adjusted(-4, -4, 4, 4).contains(at.toPoint())) << at.x() << "," << at.y();
+    }
+}
+
+}  // namespace
