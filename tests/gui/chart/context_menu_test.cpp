@@ -107,11 +107,12 @@ TEST_F(ContextMenu, ARightDragBackToItsStartOpensNothing)
 // must not open the menu, or a right drag could not scroll.
 TEST_F(ContextMenu, TheKeysOpenItAndTheWindowSystemsMouseRequestDoesNot)
 {
-    QContextMenuEvent mouse(QContextMenuEvent::Mouse, {300, 150});
+    const QPoint at(300, 150);
+    QContextMenuEvent mouse(QContextMenuEvent::Mouse, at, widget_->mapToGlobal(at));
     QApplication::sendEvent(widget_, &mouse);
     EXPECT_EQ(openMenu(), nullptr);
 
-    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, {0, 0});
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, {}, widget_->mapToGlobal(QPoint()));
     QApplication::sendEvent(widget_, &menuKey);
     ASSERT_NE(openMenu(), nullptr);
     EXPECT_EQ(items(), kUnzoomedItems);
