@@ -2,26 +2,20 @@
 
 #include "available_memory.h"
 #include "read_only_file.h"
-#include "series_chunk.h"
-#include "sort_points.h"
+#include "chunk_points.h"
+#include "sort_by_x.h"
 #include "sysutils.h"
+#include "text_chunks.h"
 #include "worker_pool.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <new>
+#include <numeric>
 #include <vector>
 
 #include <sys/stat.h>
-
-std::uint64_t SeriesFileSize(const std::string& name)
-{
-    struct stat status {};
-    if (::stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-        return 0;
-    return static_cast<std::uint64_t>(status.st_size);
-}
 
 struct SeriesReader::Workers {
     explicit Workers(unsigned threads)
@@ -58,7 +52,7 @@ constexpr std::uint64_t kSortBytesPerPoint = sizeof(std::uint16_t) + 2 * sizeof(
 class FileLoad {
 public:
     FileLoad(const ReadOnlyFile& file, std::size_t chunkSize, WorkerPool& pool, std::vector<ChunkBuffer>& buffers,
-             const SeriesReader::Waiting& waiting)
+             const SeriesReader::StepWaiting& waiting)
         : file_(file), chunkSize_(chunkSize), size_(file.Size()),
           chunks_(static_cast<std::size_t>((size_ + chunkSize - 1) / chunkSize)), textEnd_(size_), pool_(pool),
           buffers_(buffers), waiting_(waiting)
@@ -99,7 +93,7 @@ private:
     std::atomic<std::uint64_t> bytesParsed_{0};
     WorkerPool& pool_;
     std::vector<ChunkBuffer>& buffers_;
-    const SeriesReader::Waiting& waiting_;
+    const SeriesReader::StepWaiting& waiting_;
 };
 
 std::size_t FileLoad::CountLines()
@@ -110,7 +104,7 @@ std::size_t FileLoad::CountLines()
     std::vector<std::exception_ptr> failures(chunks_);
     const bool counted = Run(chunks_, [&](std::size_t chunk, unsigned worker) {
         try {
-            const ChunkLines lines = CountChunkLines(file_, Begin(chunk), End(chunk), buffers_[worker]);
+            const ChunkLineCount lines = CountChunkLines(file_, Begin(chunk), End(chunk), buffers_[worker]);
             counts_[chunk] = lines.count;
             if (lines.textEnd != UINT64_MAX) {
                 EndTextAt(lines.textEnd);
@@ -225,7 +219,7 @@ bool FileLoad::Run(std::size_t count, WorkerPool::Task task)
         const std::uint64_t done = (bytesCounted_ + bytesParsed_) / 2;
         bool goOn = true;
         try {
-            goOn = !waiting_ || waiting_(done, size_);
+            goOn = !waiting_ || waiting_(done, size_, false);
         } catch (...) {
             // The workers write into this load's arrays and read its file: they stop before
             // unwinding frees either.
@@ -278,27 +272,34 @@ SeriesReader::~SeriesReader() = default;
 
 SeriesFileRead SeriesReader::Read(const std::string& name, const Waiting& waiting)
 {
-    Waiting noted;
+    if (!waiting)
+        return Read(name, StepWaiting());
+    return Read(name, [&waiting](std::uint64_t done, std::uint64_t total, bool) { return waiting(done, total); });
+}
+
+SeriesFileRead SeriesReader::Read(const std::string& name, const StepWaiting& waiting)
+{
+    StepWaiting noted;
     if (waiting)
-        noted = [this, &waiting](std::uint64_t done, std::uint64_t total) {
+        noted = [this, &waiting](std::uint64_t done, std::uint64_t total, bool sorting) {
             lastWaited_ = std::chrono::steady_clock::now();
-            return waiting(done, total);
+            return waiting(done, total, sorting);
         };
     SeriesFileRead read;
+    std::uint64_t size = 0;
     try {
-        ReadFile(name, noted, read);
+        size = ReadFile(name, noted, read);
     } catch (...) {
         read.failure = std::current_exception();
     }
     if (waiting && std::chrono::steady_clock::now() - lastWaited_ >= kWaitingInterval) {
-        const std::uint64_t size = SeriesFileSize(name);
-        if (!noted(size, size) && !read.failure)
+        if (!noted(size, size, false) && !read.failure)
             read.failure = std::make_exception_ptr(EAbort());
     }
     return read;
 }
 
-void SeriesReader::ReadFile(const std::string& name, const Waiting& waiting, SeriesFileRead& read)
+std::uint64_t SeriesReader::ReadFile(const std::string& name, const StepWaiting& waiting, SeriesFileRead& read)
 {
     const ReadOnlyFile file(name);
     if (!workers_)
@@ -309,11 +310,11 @@ void SeriesReader::ReadFile(const std::string& name, const Waiting& waiting, Ser
     FileLoad load(file, chunkSize, workers_->pool, workers_->buffers, waiting);
     const std::size_t lines = load.CountLines();
     if (lines == 0)
-        return;
+        return file.Size();
     if (lines > AvailableBytes(options_) / kBytesPerPoint)
         throw std::bad_alloc();
-    read.points.X = HugePageArray(lines);
-    read.points.Y = HugePageArray(lines);
+    read.points.X = ValueArray::Uninitialized(lines);
+    read.points.Y = ValueArray::Uninitialized(lines);
     std::vector<ChunkPoints> chunks = load.PlaceChunks(read.points);
     const char separator = FormatSettings.DecimalSeparator;
     const bool parsed = load.Parse(chunks, separator);
@@ -325,18 +326,60 @@ void SeriesReader::ReadFile(const std::string& name, const Waiting& waiting, Ser
         read.failure = std::make_exception_ptr(EAbort());
     if (!read.points.Ascending) {
         try {
-            if (read.points.Count > AvailableBytes(options_) / kSortBytesPerPoint)
-                throw std::bad_alloc();
-            SortPointsByX(read.points.X.data(), read.points.Y.data(), read.points.Count, workers_->pool);
-        } catch (const std::bad_alloc&) {
+            Sort(read.points, waiting, file.Size());
+        } catch (...) {
             // Points out of order would have to be sorted by the series, at its first repaint:
-            // that must not be what runs out of memory, so they go. A failure that stopped the
-            // read earlier is still the one to report.
+            // that must not be what runs out of memory, so they go, as they do when the user
+            // cancels the sort, which leaves them in no order. A failure that stopped the read
+            // earlier is still the one to report.
             read.points = {};
             if (read.failure)
-                return;
+                return file.Size();
             throw;
         }
     }
     read.points.Ascending = true;
+    return file.Size();
+}
+
+void SeriesReader::Sort(PointArrays& points, const StepWaiting& waiting, std::uint64_t size)
+{
+    if (points.Count > AvailableBytes(options_) / kSortBytesPerPoint)
+        throw std::bad_alloc();
+    SortWaiting sortWaiting;
+    if (waiting)
+        sortWaiting = [&waiting, size] { return waiting(size, size, true); };
+    SortPointsByX(points.X.data(), points.Y.data(), points.Count, workers_->pool, sortWaiting);
+}
+
+namespace {
+
+std::uint64_t FileSize(const std::string& name)
+{
+    struct stat status {};
+    if (::stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return 0;
+    return static_cast<std::uint64_t>(status.st_size);
+}
+
+}  // namespace
+
+SeriesLoad::SeriesLoad(std::vector<std::string> names, Waiting waiting, SeriesReaderOptions options)
+    : names_(std::move(names)), waiting_(std::move(waiting)), reader_(std::move(options))
+{
+    for (const std::string& name : names_)
+        sizes_.push_back(FileSize(name));
+    total_ = std::accumulate(sizes_.begin(), sizes_.end(), std::uint64_t{0});
+}
+
+SeriesFileRead SeriesLoad::ReadNext()
+{
+    const std::size_t file = next_++;
+    const std::string& name = names_[file];
+    const std::uint64_t size = sizes_[file];
+    SeriesFileRead read = reader_.Read(name, [&](std::uint64_t done, std::uint64_t, bool sorting) {
+        return !waiting_ || waiting_({name, before_ + std::min(done, size), total_, sorting});
+    });
+    before_ += size;
+    return read;
 }

@@ -24,7 +24,7 @@
 
 #include "Unit1.h"
 #include "chart_native.h"
-#include "huge_page_array.h"
+#include "value_array.h"
 #include "series_file.h"
 #include "worker_pool.h"
 
@@ -155,12 +155,12 @@ double ParseFloor(const std::vector<std::string>& texts, WorkerPool& pool)
 double TouchFloor(long points, int files, WorkerPool& pool)
 {
     const auto start = Clock::now();
-    std::vector<HugePageArray> arrays;
+    std::vector<ValueArray> arrays;
     for (int i = 0; i < 2 * files; ++i)
-        arrays.emplace_back(static_cast<std::size_t>(points));
+        arrays.push_back(ValueArray::Uninitialized(static_cast<std::size_t>(points)));
     const std::size_t slices = pool.Threads();
     pool.Run(arrays.size() * slices, [&](std::size_t task, unsigned) {
-        HugePageArray& array = arrays[task / slices];
+        ValueArray& array = arrays[task / slices];
         const std::size_t slice = task % slices;
         const std::size_t n = static_cast<std::size_t>(points);
         for (std::size_t i = n * slice / slices; i < n * (slice + 1) / slices; ++i)

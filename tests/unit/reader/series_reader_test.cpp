@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <thread>
 #include <typeinfo>
@@ -297,6 +299,120 @@ TEST(SeriesReader, CancelledKeepsAPrefixOfThePointsAndFailsWithEAbort)
     }
     for (std::size_t i = 0; i < read.points.Count; ++i)
         ASSERT_EQ(read.points.X.data()[i], static_cast<double>(i));
+}
+
+// The memory check before a sort: points out of order need the memory of the sort as well as
+// their own, and when it is not to be had they go, with the failure found before the sort still
+// the one reported.
+struct SortMemoryCase {
+    std::string name;
+    std::string bytes;
+    std::uint64_t memory;
+    std::size_t points;       // kept
+    std::string failureClass; // empty for none
+};
+
+void PrintTo(const SortMemoryCase& sortCase, std::ostream* out)
+{
+    *out << sortCase.name;
+}
+
+class SortMemory : public testing::TestWithParam<SortMemoryCase> {};
+
+TEST_P(SortMemory, KeepsThePointsOnlyWhenTheirSortFits)
+{
+    const SortMemoryCase& sortCase = GetParam();
+    ScratchDirectory scratch;
+    ScratchDirectory::WriteFile("s1.dat", sortCase.bytes);
+    const std::uint64_t memory = sortCase.memory;
+    const SeriesFileRead read =
+        SeriesReader({4, 2, [memory] { return std::optional<std::uint64_t>(memory); }}).Read("s1.dat");
+    EXPECT_EQ(read.points.Count, sortCase.points);
+    EXPECT_TRUE(std::is_sorted(read.points.X.data(), read.points.X.data() + read.points.Count));
+    if (sortCase.failureClass.empty()) {
+        EXPECT_FALSE(read.failure);
+        return;
+    }
+    ASSERT_TRUE(read.failure);
+    try {
+        std::rethrow_exception(read.failure);
+    } catch (const std::exception& e) {
+        EXPECT_EQ(ClassOf(e), sortCase.failureClass) << e.what();
+    }
+}
+
+// Ten points out of order: 160 bytes for them, 180 with their sort; 176 for eleven lines.
+const std::string kTenOutOfOrder = "9 0\n8 1\n7 2\n6 3\n5 4\n0 5\n1 6\n2 7\n3 8\n4 9\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SortMemory,
+    testing::Values(SortMemoryCase{"OutOfOrderWithRoomForTheSort", kTenOutOfOrder, 180, 10, ""},
+                    SortMemoryCase{"OutOfOrderWithRoomForThePointsOnly", kTenOutOfOrder, 179, 0,
+                                   typeid(std::bad_alloc).name()},
+                    SortMemoryCase{"FailedLineBeforeASortThatDoesNotFit", kTenOutOfOrder + "x\n", 176, 0,
+                                   typeid(EConvertError).name()},
+                    SortMemoryCase{"InOrderNeedsNoRoomForASort", "0 0\n1 1\n2 2\n3 3\n4 4\n5 5\n6 6\n7 7\n8 8\n9 9\n",
+                                   160, 10, ""}));
+
+namespace {
+
+// A file that takes one worker on chunks of 64 bytes, each read on its own, several times as
+// long to read as the first wait.
+void WriteSlowFile(const std::string& name)
+{
+    std::string text;
+    for (int i = 0; i < 400000; ++i)
+        text += std::to_string(i) + " " + std::to_string(i % 7) + "\n";
+    ScratchDirectory::WriteFile(name, text);
+}
+
+struct WaitingFailed : std::runtime_error {
+    WaitingFailed() : std::runtime_error("the progress window failed") {}
+};
+
+}  // namespace
+
+// What the waiting function throws is the read's failure, and it stops the workers before the
+// read's arrays, file and chunks go: the reader is then ready for the next file at once.
+TEST(SeriesReader, AWaitingFunctionThatThrowsEndsTheReadWithItsFailure)
+{
+    ScratchDirectory scratch;
+    WriteSlowFile("s1.dat");
+    ScratchDirectory::WriteFile("s2.dat", "1 2\n3 4\n");
+    SeriesReader reader({64, 1, {}});
+    int calls = 0;
+    const SeriesFileRead thrown = reader.Read("s1.dat", [&calls](std::uint64_t, std::uint64_t) -> bool {
+        ++calls;
+        throw WaitingFailed();
+    });
+    ASSERT_GT(calls, 0) << "the read beat the first wait";
+    EXPECT_THROW(std::rethrow_exception(thrown.failure), WaitingFailed);
+    const SeriesFileRead next = reader.Read("s2.dat");
+    EXPECT_FALSE(next.failure);
+    ASSERT_EQ(next.points.Count, 2u);
+    EXPECT_EQ(next.points.X.data()[1], 3.0);
+    EXPECT_EQ(next.points.Y.data()[1], 4.0);
+}
+
+// A run of short reads still tells the caller where it stands every 30 ms or so: a read that
+// ends when the last call is that long ago calls once more, with the whole file dealt with, and
+// Cancel there ends the read with EAbort, its points kept.
+TEST(SeriesReader, CallsTheWaitingFunctionAtTheEndOfAReadWhenTheLastCallIsLongAgo)
+{
+    ScratchDirectory scratch;
+    ScratchDirectory::WriteFile("s1.dat", "1 2\n3 4\n");
+    SeriesReader reader({4, 2, {}});
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
+    const auto cancel = [&calls](std::uint64_t done, std::uint64_t total) {
+        calls.emplace_back(done, total);
+        return false;
+    };
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    const SeriesFileRead late = reader.Read("s1.dat", cancel);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], std::make_pair(std::uint64_t{8}, std::uint64_t{8}));
+    EXPECT_THROW(std::rethrow_exception(late.failure), EAbort);
+    EXPECT_EQ(late.points.Count, 2u);
 }
 
 // A writer truncating, rewriting and appending to the file while it is read: each read ends,
