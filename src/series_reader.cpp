@@ -51,7 +51,7 @@ constexpr std::uint64_t kSortBytesPerPoint = sizeof(std::uint16_t) + 2 * sizeof(
 // is parsed into its place.
 class FileLoad {
 public:
-    FileLoad(const ReadOnlyFile& file, std::size_t chunkSize, WorkerPool& pool, std::vector<ChunkBuffer>& buffers,
+    FileLoad(const ReadOnlyFile& file, std::size_t chunkSize, WorkerPool& pool, ChunkBuffer* buffers,
              const SeriesReader::StepWaiting& waiting)
         : file_(file), chunkSize_(chunkSize), size_(file.Size()),
           chunks_(static_cast<std::size_t>((size_ + chunkSize - 1) / chunkSize)), textEnd_(size_), pool_(pool),
@@ -92,7 +92,7 @@ private:
     std::atomic<std::uint64_t> bytesCounted_{0};
     std::atomic<std::uint64_t> bytesParsed_{0};
     WorkerPool& pool_;
-    std::vector<ChunkBuffer>& buffers_;
+    ChunkBuffer* buffers_; // one for each thread of the pool
     const SeriesReader::StepWaiting& waiting_;
 };
 
@@ -307,10 +307,17 @@ std::uint64_t SeriesReader::ReadFile(const std::string& name, const StepWaiting&
     const std::size_t chunkSize = std::max<std::size_t>(1, options_.chunkSize);
     for (ChunkBuffer& buffer : workers_->buffers)
         ReserveChunk(buffer, static_cast<std::size_t>(std::min<std::uint64_t>(chunkSize, file.Size())));
-    FileLoad load(file, chunkSize, workers_->pool, workers_->buffers, waiting);
+    ReadOpenFile(file, waiting, workers_->pool, workers_->buffers.data(), read);
+    return file.Size();
+}
+
+void SeriesReader::ReadOpenFile(const ReadOnlyFile& file, const StepWaiting& waiting, WorkerPool& pool,
+                                ChunkBuffer* buffers, SeriesFileRead& read)
+{
+    FileLoad load(file, std::max<std::size_t>(1, options_.chunkSize), pool, buffers, waiting);
     const std::size_t lines = load.CountLines();
     if (lines == 0)
-        return file.Size();
+        return;
     if (lines > AvailableBytes(options_) / kBytesPerPoint)
         throw std::bad_alloc();
     read.points.X = ValueArray::Uninitialized(lines);
@@ -326,7 +333,7 @@ std::uint64_t SeriesReader::ReadFile(const std::string& name, const StepWaiting&
         read.failure = std::make_exception_ptr(EAbort());
     if (!read.points.Ascending) {
         try {
-            Sort(read.points, waiting, file.Size());
+            Sort(read.points, waiting, file.Size(), pool);
         } catch (...) {
             // Points out of order would have to be sorted by the series, at its first repaint:
             // that must not be what runs out of memory, so they go, as they do when the user
@@ -334,22 +341,88 @@ std::uint64_t SeriesReader::ReadFile(const std::string& name, const StepWaiting&
             // earlier is still the one to report.
             read.points = {};
             if (read.failure)
-                return file.Size();
+                return;
             throw;
         }
     }
     read.points.Ascending = true;
-    return file.Size();
 }
 
-void SeriesReader::Sort(PointArrays& points, const StepWaiting& waiting, std::uint64_t size)
+void SeriesReader::Sort(PointArrays& points, const StepWaiting& waiting, std::uint64_t size, WorkerPool& pool)
 {
     if (points.Count > AvailableBytes(options_) / kSortBytesPerPoint)
         throw std::bad_alloc();
     SortWaiting sortWaiting;
     if (waiting)
         sortWaiting = [&waiting, size] { return waiting(size, size, true); };
-    SortPointsByX(points.X.data(), points.Y.data(), points.Count, workers_->pool, sortWaiting);
+    SortPointsByX(points.X.data(), points.Y.data(), points.Count, pool, sortWaiting);
+}
+
+std::vector<SeriesFileRead> SeriesReader::ReadSideBySide(const std::vector<std::string>& names,
+                                                         const BatchWaiting& waiting)
+{
+    if (!workers_)
+        workers_ = std::make_unique<Workers>(options_.threads);
+    WorkerPool& pool = workers_->pool;
+    // The workers allocate no buffer of their own (see ReserveChunk).
+    for (ChunkBuffer& buffer : workers_->buffers)
+        ReserveChunk(buffer, options_.chunkSize);
+    std::vector<SeriesFileRead> reads(names.size());
+    std::vector<char> done(names.size(), 0);
+    std::atomic<std::uint64_t> bytesDone{0};
+    std::atomic<std::size_t> filesDone{0};
+    pool.Start(names.size(), [&](std::size_t file, unsigned worker) {
+        // Each file on one thread, through the pool of the caller alone, which is this thread.
+        WorkerPool alone(0);
+        ChunkBuffer& buffer = workers_->buffers[worker];
+        try {
+            const ReadOnlyFile opened(names[file]);
+            ReserveChunk(buffer, static_cast<std::size_t>(std::min<std::uint64_t>(options_.chunkSize, opened.Size())));
+            ReadOpenFile(opened, {}, alone, &buffer, reads[file]);
+            bytesDone += opened.Size();
+        } catch (...) {
+            reads[file].failure = std::current_exception();
+        }
+        done[file] = 1;
+        ++filesDone;
+        if (reads[file].failure)
+            pool.StopAt(file + 1);
+    });
+    bool cancelled = false;
+    while (!pool.WaitFor(kWaitingInterval)) {
+        bool goOn = true;
+        try {
+            lastWaited_ = std::chrono::steady_clock::now();
+            goOn = !waiting || waiting(filesDone, bytesDone);
+        } catch (...) {
+            pool.StopAt(0);
+            pool.Wait();
+            return FirstUnread(std::move(reads), done, std::current_exception());
+        }
+        if (!goOn) {
+            pool.StopAt(0);
+            pool.Wait();
+            cancelled = true;
+            break;
+        }
+    }
+    return FirstUnread(std::move(reads), done, cancelled ? std::make_exception_ptr(EAbort()) : nullptr);
+}
+
+// The reads from the first on up to the first that failed or was not made, which then fails
+// with failure.
+std::vector<SeriesFileRead> SeriesReader::FirstUnread(std::vector<SeriesFileRead> reads, const std::vector<char>& done,
+                                                      const std::exception_ptr& failure)
+{
+    std::size_t kept = 0;
+    while (kept < reads.size() && done[kept] && !reads[kept].failure)
+        ++kept;
+    if (kept < reads.size()) {
+        if (!done[kept])
+            reads[kept] = {{}, failure};
+        reads.resize(kept + 1);
+    }
+    return reads;
 }
 
 namespace {
@@ -365,7 +438,8 @@ std::uint64_t FileSize(const std::string& name)
 }  // namespace
 
 SeriesLoad::SeriesLoad(std::vector<std::string> names, Waiting waiting, SeriesReaderOptions options)
-    : names_(std::move(names)), waiting_(std::move(waiting)), reader_(std::move(options))
+    : names_(std::move(names)), waiting_(std::move(waiting)), chunkSize_(options.chunkSize),
+      reader_(std::move(options))
 {
     for (const std::string& name : names_)
         sizes_.push_back(FileSize(name));
@@ -374,12 +448,41 @@ SeriesLoad::SeriesLoad(std::vector<std::string> names, Waiting waiting, SeriesRe
 
 SeriesFileRead SeriesLoad::ReadNext()
 {
+    if (ahead_.empty())
+        ReadAhead();
     const std::size_t file = next_++;
-    const std::string& name = names_[file];
     const std::uint64_t size = sizes_[file];
-    SeriesFileRead read = reader_.Read(name, [&](std::uint64_t done, std::uint64_t, bool sorting) {
-        return !waiting_ || waiting_({name, before_ + std::min(done, size), total_, sorting});
-    });
+    SeriesFileRead read;
+    if (!ahead_.empty()) {
+        read = std::move(ahead_.front());
+        ahead_.pop_front();
+    } else {
+        const std::string& name = names_[file];
+        read = reader_.Read(name, [&](std::uint64_t done, std::uint64_t, bool sorting) {
+            return !waiting_ || waiting_({name, before_ + std::min(done, size), total_, sorting});
+        });
+    }
     before_ += size;
     return read;
+}
+
+// A file of one chunk is read by one thread however it is read: a run of them is read side by
+// side instead, as many bytes at a time as keep the progress moving.
+void SeriesLoad::ReadAhead()
+{
+    constexpr std::uint64_t kBatchBytes = std::uint64_t{64} << 20;
+    std::size_t end = next_;
+    std::uint64_t bytes = 0;
+    while (end < names_.size() && sizes_[end] <= chunkSize_ && bytes < kBatchBytes)
+        bytes += sizes_[end++];
+    if (end - next_ < 2)
+        return;
+    const std::vector<std::string> batch(names_.begin() + static_cast<std::ptrdiff_t>(next_),
+                                         names_.begin() + static_cast<std::ptrdiff_t>(end));
+    std::vector<SeriesFileRead> reads =
+        reader_.ReadSideBySide(batch, [&](std::size_t filesDone, std::uint64_t bytesDone) {
+            const std::string& name = batch[std::min(filesDone, batch.size() - 1)];
+            return !waiting_ || waiting_({name, before_ + std::min(bytesDone, bytes), total_, false});
+        });
+    ahead_.assign(std::make_move_iterator(reads.begin()), std::make_move_iterator(reads.end()));
 }

@@ -2,6 +2,8 @@
 
 #include "point_arrays.h"
 
+#include <deque>
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +23,10 @@ struct SeriesReaderOptions {
     // The bytes the process may still take; empty asks the system (AvailableMemory).
     std::function<std::optional<std::uint64_t>()> availableMemory;
 };
+
+struct ChunkBuffer;
+class ReadOnlyFile;
+class WorkerPool;
 
 // What reading one series data file gave.
 struct SeriesFileRead {
@@ -62,11 +68,23 @@ public:
     SeriesFileRead Read(const std::string& name, const Waiting& waiting = {});
     SeriesFileRead Read(const std::string& name, const StepWaiting& waiting);
 
+    // Called as Waiting is, with the files and the bytes of them read so far.
+    using BatchWaiting = std::function<bool(std::size_t filesDone, std::uint64_t bytesDone)>;
+    // Reads small files side by side, each on one worker, each read as Read reads it. The reads
+    // go from the first file up to the first that failed; when the user cancels, or waiting
+    // throws, the first file not read fails with EAbort or what waiting threw, and the files
+    // after it are not read.
+    std::vector<SeriesFileRead> ReadSideBySide(const std::vector<std::string>& names, const BatchWaiting& waiting);
+
 private:
     struct Workers;
     // Returns the size of the file opened, 0 when none was.
     std::uint64_t ReadFile(const std::string& name, const StepWaiting& waiting, SeriesFileRead& read);
-    void Sort(PointArrays& points, const StepWaiting& waiting, std::uint64_t size);
+    void ReadOpenFile(const ReadOnlyFile& file, const StepWaiting& waiting, WorkerPool& pool, ChunkBuffer* buffers,
+                      SeriesFileRead& read);
+    void Sort(PointArrays& points, const StepWaiting& waiting, std::uint64_t size, WorkerPool& pool);
+    static std::vector<SeriesFileRead> FirstUnread(std::vector<SeriesFileRead> reads, const std::vector<char>& done,
+                                                   const std::exception_ptr& failure);
 
     SeriesReaderOptions options_;
     std::unique_ptr<Workers> workers_;
@@ -91,14 +109,19 @@ public:
     SeriesLoad(std::vector<std::string> names, Waiting waiting, SeriesReaderOptions options = {});
 
     // The next file's read, in the order of the list; the caller stops at the first that failed.
+    // A run of small files is read side by side the first time one of them is asked for.
     SeriesFileRead ReadNext();
 
 private:
+    void ReadAhead();
+
     std::vector<std::string> names_;
     std::vector<std::uint64_t> sizes_;
     std::uint64_t total_ = 0;
     std::uint64_t before_ = 0; // the bytes of the files before the next one
     std::size_t next_ = 0;
     Waiting waiting_;
+    std::size_t chunkSize_;
     SeriesReader reader_;
+    std::deque<SeriesFileRead> ahead_; // the reads of the files from the next one on
 };

@@ -82,32 +82,49 @@ Load LoadSequentially(const std::vector<std::string>& names)
     return load;
 }
 
+// Adds what reading one file gave to the load; false when the load stops there.
+bool Add(Load& load, const std::string& name, const SeriesFileRead& read)
+{
+    const PointArrays& points = read.points;
+    load.files.emplace_back();
+    for (std::size_t i = 0; i < points.Count; ++i)
+        load.files.back().push_back(Bits(points.X.data()[i], points.Y.data()[i]));
+    if (points.Count > 0) {
+        const auto [low, high] = std::minmax_element(points.Y.data(), points.Y.data() + points.Count);
+        EXPECT_EQ(points.YMinimum, *low) << name;
+        EXPECT_EQ(points.YMaximum, *high) << name;
+    }
+    EXPECT_TRUE(points.Ascending) << name;
+    if (!read.failure)
+        return true;
+    try {
+        std::rethrow_exception(read.failure);
+    } catch (const std::exception& e) {
+        load.failureClass = ClassOf(e);
+        load.failureMessage = e.what();
+    }
+    return false;
+}
+
 Load LoadInParallel(const std::vector<std::string>& names, SeriesReaderOptions options)
 {
     Load load;
     SeriesReader reader(std::move(options));
-    for (const std::string& name : names) {
-        const SeriesFileRead read = reader.Read(name);
-        const PointArrays& points = read.points;
-        load.files.emplace_back();
-        for (std::size_t i = 0; i < points.Count; ++i)
-            load.files.back().push_back(Bits(points.X.data()[i], points.Y.data()[i]));
-        if (points.Count > 0) {
-            const auto [low, high] = std::minmax_element(points.Y.data(), points.Y.data() + points.Count);
-            EXPECT_EQ(points.YMinimum, *low) << name;
-            EXPECT_EQ(points.YMaximum, *high) << name;
-        }
-        EXPECT_TRUE(points.Ascending) << name;
-        if (read.failure) {
-            try {
-                std::rethrow_exception(read.failure);
-            } catch (const std::exception& e) {
-                load.failureClass = ClassOf(e);
-                load.failureMessage = e.what();
-            }
+    for (const std::string& name : names)
+        if (!Add(load, name, reader.Read(name)))
             break;
-        }
-    }
+    return load;
+}
+
+// The files through the load of a list, as the command reads them: runs of files of one chunk
+// side by side.
+Load LoadTheList(const std::vector<std::string>& names, SeriesReaderOptions options)
+{
+    Load load;
+    SeriesLoad list(names, {}, std::move(options));
+    for (const std::string& name : names)
+        if (!Add(load, name, list.ReadNext()))
+            break;
     return load;
 }
 
@@ -226,14 +243,16 @@ TEST_P(ReaderAgreement, MatchesTheSequentialReaderAtAnyChunkSize)
     ScratchDirectory scratch;
     const std::vector<std::string> names = MakeFiles(GetParam().files);
     const Load expected = LoadSequentially(names);
-    for (const Forcing& forcing : kForcings) {
-        const Load load = LoadInParallel(names, {forcing.chunkSize, forcing.threads, {}});
-        SCOPED_TRACE("chunks of " + std::to_string(forcing.chunkSize) + " bytes, "
-                     + std::to_string(forcing.threads) + " threads");
-        EXPECT_EQ(load.files, expected.files);
-        EXPECT_EQ(load.failureClass, expected.failureClass);
-        EXPECT_EQ(load.failureMessage, expected.failureMessage);
-    }
+    for (const Forcing& forcing : kForcings)
+        for (const bool wholeList : {false, true}) {
+            const SeriesReaderOptions options{forcing.chunkSize, forcing.threads, {}};
+            const Load load = wholeList ? LoadTheList(names, options) : LoadInParallel(names, options);
+            SCOPED_TRACE("chunks of " + std::to_string(forcing.chunkSize) + " bytes, "
+                         + std::to_string(forcing.threads) + " threads" + (wholeList ? ", the whole list" : ""));
+            EXPECT_EQ(load.files, expected.files);
+            EXPECT_EQ(load.failureClass, expected.failureClass);
+            EXPECT_EQ(load.failureMessage, expected.failureMessage);
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReaderAgreement, testing::ValuesIn(kCases));
@@ -413,6 +432,75 @@ TEST(SeriesReader, CallsTheWaitingFunctionAtTheEndOfAReadWhenTheLastCallIsLongAg
     EXPECT_EQ(calls[0], std::make_pair(std::uint64_t{8}, std::uint64_t{8}));
     EXPECT_THROW(std::rethrow_exception(late.failure), EAbort);
     EXPECT_EQ(late.points.Count, 2u);
+}
+
+// Cancel while a run of small files is read side by side: the files before the first one not
+// read whole are kept, and that one fails with EAbort, as when they are read one by one.
+TEST(SeriesLoad, CancelledAmongSmallFilesKeepsTheWholeFilesBeforeAndFailsAtTheNext)
+{
+    constexpr int kFiles = 3000;
+    ScratchDirectory scratch;
+    std::vector<std::string> names;
+    for (int i = 0; i < kFiles; ++i) {
+        names.push_back("s" + std::to_string(i + 1) + ".dat");
+        ScratchDirectory::WriteFile(names.back(), Lines(100, i, 1));
+    }
+    std::vector<std::string> shown;
+    SeriesLoad load(names, [&](const LoadProgress& progress) {
+        EXPECT_LE(progress.done, progress.total);
+        EXPECT_FALSE(progress.sorting);
+        shown.push_back(progress.file);
+        return false;
+    }, {std::size_t{1} << 20, 1, {}});
+    int whole = 0;
+    SeriesFileRead read;
+    for (; whole < kFiles; ++whole) {
+        read = load.ReadNext();
+        if (read.failure)
+            break;
+        ASSERT_EQ(read.points.Count, 100u) << names[static_cast<std::size_t>(whole)];
+        ASSERT_EQ(read.points.X.data()[0], whole + 0.25);
+    }
+    if (shown.empty()) {
+        EXPECT_EQ(whole, kFiles) << "the files beat the first wait";
+        return;
+    }
+    ASSERT_LT(whole, kFiles);
+    EXPECT_THROW(std::rethrow_exception(read.failure), EAbort);
+    EXPECT_EQ(read.points.Count, 0u);
+    EXPECT_NE(std::find(names.begin(), names.end(), shown[0]), names.end()) << shown[0];
+}
+
+// A large file out of order: its sort is a step of the progress of its own, named with the
+// file, and Cancel there ends the read with EAbort and no points, since they are in no order.
+TEST(SeriesLoad, NamesTheSortAndCancelsThere)
+{
+    ScratchDirectory scratch;
+    std::mt19937_64 random(1);
+    std::string text;
+    for (int i = 0; i < 2'000'000; ++i)
+        text += std::to_string(random() % 1'000'000) + " " + std::to_string(i % 97) + "\n";
+    ScratchDirectory::WriteFile("s1.dat", text);
+    const std::uint64_t size = text.size();
+    int sortingCalls = 0;
+    SeriesLoad load({"s1.dat"}, [&](const LoadProgress& progress) {
+        if (!progress.sorting)
+            return true;
+        ++sortingCalls;
+        EXPECT_EQ(progress.file, "s1.dat");
+        EXPECT_EQ(progress.done, size);
+        EXPECT_EQ(progress.total, size);
+        return false;
+    }, {std::size_t{1} << 20, 1, {}});
+    const SeriesFileRead read = load.ReadNext();
+    if (sortingCalls == 0) {
+        EXPECT_FALSE(read.failure) << "the sort beat the first wait";
+        EXPECT_EQ(read.points.Count, 2'000'000u);
+        return;
+    }
+    EXPECT_EQ(sortingCalls, 1);
+    EXPECT_THROW(std::rethrow_exception(read.failure), EAbort);
+    EXPECT_EQ(read.points.Count, 0u);
 }
 
 // A writer truncating, rewriting and appending to the file while it is read: each read ends,
