@@ -15,8 +15,11 @@ std::size_t MappedBytes(std::size_t count)
 }
 
 // Mapped with a huge page to spare, then cut to the aligned part: mmap itself aligns only to
-// the small page.
-double* MapHugePages(std::size_t count)
+// the small page. Not advised to huge pages: a fresh process pays far more to have the kernel
+// find and zero 2 MiB pages (compacting memory for them) than to fault in small ones, several
+// times the whole load at 1e8 points, while a kernel that hands out huge pages unasked does so
+// only where it can without that stall.
+double* MapAligned(std::size_t count)
 {
     const std::size_t bytes = MappedBytes(count);
     void* mapped = ::mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE,
@@ -29,7 +32,6 @@ double* MapHugePages(std::size_t count)
         ::munmap(mapped, aligned - start);
     if (const std::size_t tail = start + kHugePage - aligned; tail != 0)
         ::munmap(reinterpret_cast<void*>(aligned + bytes), tail);
-    ::madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
     return reinterpret_cast<double*>(aligned);
 }
 
@@ -43,7 +45,7 @@ ValueArray ValueArray::Uninitialized(std::size_t count)
     if (count > SIZE_MAX / sizeof(double) - kHugePage)
         throw std::bad_alloc();
     array.mapped_ = count >= kHugePage / sizeof(double);
-    array.data_ = array.mapped_ ? MapHugePages(count) : static_cast<double*>(std::malloc(count * sizeof(double)));
+    array.data_ = array.mapped_ ? MapAligned(count) : static_cast<double*>(std::malloc(count * sizeof(double)));
     if (array.data_ == nullptr)
         throw std::bad_alloc();
     array.size_ = array.capacity_ = count;

@@ -7,11 +7,10 @@
 
 // An owning array of doubles, the one kind in which points are kept from the file to the chart.
 // It comes in two kinds of memory, its own business:
-// - Uninitialized(count): room the threads which first write it fault in fast. An array of at
-//   least a huge page (2 MiB) is mapped for it alone, 2 MiB aligned and advised to huge pages
-//   where the kernel grants them, so that it is faulted in 2 MiB at a time, and unmapped when
-//   it goes, so that its memory is the system's again at once; a smaller one comes from malloc,
-//   since a huge page of its own would cost 2 MiB however few values it holds.
+// - Uninitialized(count): room that the threads which first write it fault in side by side. An
+//   array of at least 2 MiB is mapped for it alone, 2 MiB aligned so that a kernel that hands
+//   out huge pages unasked can, and unmapped when it goes, so that its memory is the system's
+//   again at once; a smaller one comes from malloc, which keeps small arrays together.
 // - push_back: grown on malloc/realloc. Large blocks are remapped by the system rather than
 //   copied when they grow, and unused capacity costs address space, not memory, until written;
 //   trim() hands the slack back in place. This keeps a series of millions of points near 8
