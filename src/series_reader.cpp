@@ -307,18 +307,20 @@ std::uint64_t SeriesReader::ReadFile(const std::string& name, const StepWaiting&
     const std::size_t chunkSize = std::max<std::size_t>(1, options_.chunkSize);
     for (ChunkBuffer& buffer : workers_->buffers)
         ReserveChunk(buffer, static_cast<std::size_t>(std::min<std::uint64_t>(chunkSize, file.Size())));
-    ReadOpenFile(file, waiting, workers_->pool, workers_->buffers.data(), read);
+    ReadOpenFile(file, waiting, workers_->pool, workers_->buffers.data(), {}, read);
     return file.Size();
 }
 
 void SeriesReader::ReadOpenFile(const ReadOnlyFile& file, const StepWaiting& waiting, WorkerPool& pool,
-                                ChunkBuffer* buffers, SeriesFileRead& read)
+                                ChunkBuffer* buffers, std::optional<std::uint64_t> available, SeriesFileRead& read)
 {
+    // Asked for each time unless given: the memory left shrinks as the points are stored.
+    const auto availableBytes = [&] { return available ? *available : AvailableBytes(options_); };
     FileLoad load(file, std::max<std::size_t>(1, options_.chunkSize), pool, buffers, waiting);
     const std::size_t lines = load.CountLines();
     if (lines == 0)
         return;
-    if (lines > AvailableBytes(options_) / kBytesPerPoint)
+    if (lines > availableBytes() / kBytesPerPoint)
         throw std::bad_alloc();
     read.points.X = ValueArray::Uninitialized(lines);
     read.points.Y = ValueArray::Uninitialized(lines);
@@ -333,6 +335,8 @@ void SeriesReader::ReadOpenFile(const ReadOnlyFile& file, const StepWaiting& wai
         read.failure = std::make_exception_ptr(EAbort());
     if (!read.points.Ascending) {
         try {
+            if (read.points.Count > availableBytes() / kSortBytesPerPoint)
+                throw std::bad_alloc();
             Sort(read.points, waiting, file.Size(), pool);
         } catch (...) {
             // Points out of order would have to be sorted by the series, at its first repaint:
@@ -350,8 +354,6 @@ void SeriesReader::ReadOpenFile(const ReadOnlyFile& file, const StepWaiting& wai
 
 void SeriesReader::Sort(PointArrays& points, const StepWaiting& waiting, std::uint64_t size, WorkerPool& pool)
 {
-    if (points.Count > AvailableBytes(options_) / kSortBytesPerPoint)
-        throw std::bad_alloc();
     SortWaiting sortWaiting;
     if (waiting)
         sortWaiting = [&waiting, size] { return waiting(size, size, true); };
@@ -367,6 +369,8 @@ std::vector<SeriesFileRead> SeriesReader::ReadSideBySide(const std::vector<std::
     // The workers allocate no buffer of their own (see ReserveChunk).
     for (ChunkBuffer& buffer : workers_->buffers)
         ReserveChunk(buffer, options_.chunkSize);
+    // Small files take little of the memory left: it is asked for once for them all.
+    const std::uint64_t available = AvailableBytes(options_);
     std::vector<SeriesFileRead> reads(names.size());
     std::vector<char> done(names.size(), 0);
     std::atomic<std::uint64_t> bytesDone{0};
@@ -378,7 +382,7 @@ std::vector<SeriesFileRead> SeriesReader::ReadSideBySide(const std::vector<std::
         try {
             const ReadOnlyFile opened(names[file]);
             ReserveChunk(buffer, static_cast<std::size_t>(std::min<std::uint64_t>(options_.chunkSize, opened.Size())));
-            ReadOpenFile(opened, {}, alone, &buffer, reads[file]);
+            ReadOpenFile(opened, {}, alone, &buffer, available, reads[file]);
             bytesDone += opened.Size();
         } catch (...) {
             reads[file].failure = std::current_exception();

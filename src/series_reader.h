@@ -81,7 +81,7 @@ private:
     // Returns the size of the file opened, 0 when none was.
     std::uint64_t ReadFile(const std::string& name, const StepWaiting& waiting, SeriesFileRead& read);
     void ReadOpenFile(const ReadOnlyFile& file, const StepWaiting& waiting, WorkerPool& pool, ChunkBuffer* buffers,
-                      SeriesFileRead& read);
+                      std::optional<std::uint64_t> available, SeriesFileRead& read);
     void Sort(PointArrays& points, const StepWaiting& waiting, std::uint64_t size, WorkerPool& pool);
     static std::vector<SeriesFileRead> FirstUnread(std::vector<SeriesFileRead> reads, const std::vector<char>& done,
                                                    const std::exception_ptr& failure);

@@ -57,9 +57,10 @@ const DataSet kSets[] = {
     {"1 x 1e7 ascending", 1, 10'000'000, Order::Ascending, 3, false},
     {"1 x 1e7 descending", 1, 10'000'000, Order::Descending, 3, false},
     {"1 x 1e7 random", 1, 10'000'000, Order::Random, 3, false},
-    {"1 x 2e7 ascending", 1, 20'000'000, Order::Ascending, 3, false},
-    {"2000 x 1e4 ascending", 2000, 10'000, Order::Ascending, 3, false},
-    {"10000 x 100 ascending", 10000, 100, Order::Ascending, 3, false},
+    // Many files against one of as many points as the first of them.
+    {"many: 1 x 2e7", 1, 20'000'000, Order::Ascending, 3, false},
+    {"many: 2000 x 1e4", 2000, 10'000, Order::Ascending, 3, false},
+    {"many: 10000 x 100", 10000, 100, Order::Ascending, 3, false},
 };
 constexpr long kOneGigabytePoints = 48'000'000;
 
@@ -374,7 +375,7 @@ int main(int argc, char** argv)
                         set.order == Order::Random ? "2.5x" : "1.5x");
         if (set.files == 1 && set.points == 20'000'000)
             oneFile2e7 = parallel;
-        if (set.files > 1000)
+        if (set.files > 1000 && oneFile2e7 > 0)
             std::printf("%-22s %s / one file of as many points: %.2fx (goal: at most 1.5x%s)\n", "", set.name,
                         parallel / oneFile2e7, set.points == 100 ? ", and 2 s" : "");
         if (set.points == 33'333'333) {
