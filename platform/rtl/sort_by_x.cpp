@@ -142,24 +142,26 @@ enum class Run { Ascending, Descending, Neither };
 Run RunOf(const double* x, std::size_t count, Batches& batches)
 {
     const std::size_t shares = batches.Threads();
+    // Each share reaches back to the last point of the share before it.
+    const auto range = [&](std::size_t share) {
+        return std::pair(std::max<std::size_t>(count * share / shares, 1) - 1, count * (share + 1) / shares);
+    };
     std::vector<Run> runs(shares, Run::Neither);
     batches.Run(shares, [&](std::size_t share, unsigned) {
-        // Each share reaches back to the last point of the share before it.
-        const std::size_t begin = std::max<std::size_t>(count * share / shares, 1) - 1;
-        const std::size_t end = count * (share + 1) / shares;
+        const auto [begin, end] = range(share);
         const auto before = [](double a, double b) { return XBefore(a, b); };
         const auto after = [](double a, double b) { return XBefore(b, a); };
         runs[share] = std::is_sorted(x + begin, x + end, before)  ? Run::Ascending
                     : std::is_sorted(x + begin, x + end, after) ? Run::Descending
                                                                  : Run::Neither;
     });
-    // A share of equal X is both; it was taken for ascending.
+    // A share of equal X, or of one point or none, is both; it was taken for ascending.
     bool ascending = true;
     bool descending = true;
     for (std::size_t share = 0; share < shares; ++share) {
-        const std::size_t begin = std::max<std::size_t>(count * share / shares, 1) - 1;
-        const std::size_t end = count * (share + 1) / shares;
-        const bool allEqual = runs[share] == Run::Ascending && XOrderKey(x[begin]) == XOrderKey(x[end - 1]);
+        const auto [begin, end] = range(share);
+        const bool allEqual =
+            end <= begin + 1 || (runs[share] == Run::Ascending && XOrderKey(x[begin]) == XOrderKey(x[end - 1]));
         ascending = ascending && runs[share] == Run::Ascending;
         descending = descending && (runs[share] == Run::Descending || allEqual);
     }
