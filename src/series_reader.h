@@ -16,8 +16,9 @@
 
 // How the reader splits its work; the defaults suit the program, tests force small chunks.
 struct SeriesReaderOptions {
-    // Bytes of a file that one worker reads and parses at a time.
-    std::size_t chunkSize = std::size_t{1} << 20;
+    // Bytes of a file that one worker reads and parses at a time: few enough to stay in its
+    // core's cache between being read and being parsed.
+    std::size_t chunkSize = std::size_t{1} << 18;
     // Worker threads; 0 gives one for each hardware thread.
     unsigned threads = 0;
     // The bytes the process may still take; empty asks the system (AvailableMemory).

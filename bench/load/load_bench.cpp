@@ -174,10 +174,12 @@ double ParseFloor(const std::vector<std::string>& texts, WorkerPool& pool)
     return SecondsSince(start);
 }
 
+// The reader's chunks.
+const std::size_t kChunk = SeriesReaderOptions{}.chunkSize;
+
 // All-core read() of the files' bytes from the page cache, in chunks, into a buffer a thread.
 double ReadFloor(const std::vector<std::string>& names, WorkerPool& pool)
 {
-    constexpr std::size_t kChunk = std::size_t{1} << 20;
     std::vector<std::unique_ptr<ReadOnlyFile>> files;
     std::vector<std::pair<std::size_t, std::uint64_t>> chunks;
     for (const std::string& name : names) {
@@ -196,7 +198,6 @@ double ReadFloor(const std::vector<std::string>& names, WorkerPool& pool)
 // The reader's count of lines before it parses, alone: every chunk of every file on all cores.
 double CountPass(const std::vector<std::string>& names, WorkerPool& pool)
 {
-    constexpr std::size_t kChunk = std::size_t{1} << 20;
     std::vector<std::unique_ptr<ReadOnlyFile>> files;
     std::vector<std::pair<std::size_t, std::uint64_t>> chunks;
     for (const std::string& name : names) {
