@@ -6,6 +6,7 @@
 #include "sort_by_x.h"
 #include "sysutils.h"
 #include "text_chunks.h"
+#include "waited_batch.h"
 #include "worker_pool.h"
 
 #include <algorithm>
@@ -214,26 +215,9 @@ void FileLoad::EndTextAt(std::uint64_t position)
 // False when the user cancelled: the batch was then stopped where it stood.
 bool FileLoad::Run(std::size_t count, WorkerPool::Task task)
 {
-    pool_.Start(count, std::move(task));
-    while (!pool_.WaitFor(kWaitingInterval)) {
-        const std::uint64_t done = (bytesCounted_ + bytesParsed_) / 2;
-        bool goOn = true;
-        try {
-            goOn = !waiting_ || waiting_(done, size_, false);
-        } catch (...) {
-            // The workers write into this load's arrays and read its file: they stop before
-            // unwinding frees either.
-            pool_.StopAt(0);
-            pool_.Wait();
-            throw;
-        }
-        if (!goOn) {
-            pool_.StopAt(0);
-            pool_.Wait();
-            return false;
-        }
-    }
-    return true;
+    return RunWhileWaiting(pool_, count, std::move(task), kWaitingInterval, [this] {
+        return !waiting_ || waiting_((bytesCounted_ + bytesParsed_) / 2, size_, false);
+    });
 }
 
 std::uint64_t AvailableBytes(const SeriesReaderOptions& options)
@@ -375,14 +359,12 @@ std::vector<SeriesFileRead> SeriesReader::ReadSideBySide(const std::vector<std::
     std::vector<char> done(names.size(), 0);
     std::atomic<std::uint64_t> bytesDone{0};
     std::atomic<std::size_t> filesDone{0};
-    pool.Start(names.size(), [&](std::size_t file, unsigned worker) {
+    const auto readOne = [&](std::size_t file, unsigned worker) {
         // Each file on one thread, through the pool of the caller alone, which is this thread.
         WorkerPool alone(0);
-        ChunkBuffer& buffer = workers_->buffers[worker];
         try {
             const ReadOnlyFile opened(names[file]);
-            ReserveChunk(buffer, static_cast<std::size_t>(std::min<std::uint64_t>(options_.chunkSize, opened.Size())));
-            ReadOpenFile(opened, {}, alone, &buffer, available, reads[file]);
+            ReadOpenFile(opened, {}, alone, &workers_->buffers[worker], available, reads[file]);
             bytesDone += opened.Size();
         } catch (...) {
             reads[file].failure = std::current_exception();
@@ -391,26 +373,16 @@ std::vector<SeriesFileRead> SeriesReader::ReadSideBySide(const std::vector<std::
         ++filesDone;
         if (reads[file].failure)
             pool.StopAt(file + 1);
-    });
-    bool cancelled = false;
-    while (!pool.WaitFor(kWaitingInterval)) {
-        bool goOn = true;
-        try {
+    };
+    try {
+        const bool finished = RunWhileWaiting(pool, names.size(), readOne, kWaitingInterval, [&] {
             lastWaited_ = std::chrono::steady_clock::now();
-            goOn = !waiting || waiting(filesDone, bytesDone);
-        } catch (...) {
-            pool.StopAt(0);
-            pool.Wait();
-            return FirstUnread(std::move(reads), done, std::current_exception());
-        }
-        if (!goOn) {
-            pool.StopAt(0);
-            pool.Wait();
-            cancelled = true;
-            break;
-        }
+            return !waiting || waiting(filesDone, bytesDone);
+        });
+        return FirstUnread(std::move(reads), done, finished ? nullptr : std::make_exception_ptr(EAbort()));
+    } catch (...) {
+        return FirstUnread(std::move(reads), done, std::current_exception());
     }
-    return FirstUnread(std::move(reads), done, cancelled ? std::make_exception_ptr(EAbort()) : nullptr);
 }
 
 // The reads from the first on up to the first that failed or was not made, which then fails

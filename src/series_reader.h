@@ -2,11 +2,10 @@
 
 #include "point_arrays.h"
 
-#include <deque>
-
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>

@@ -3,6 +3,7 @@
 #include "point.h"
 #include "sysutils.h"
 #include "value_array.h"
+#include "waited_batch.h"
 #include "worker_pool.h"
 #include "x_order_key.h"
 
@@ -108,30 +109,11 @@ public:
     {
         if (!waiting_)
             return pool_.Run(count, std::move(task));
-        pool_.Start(count, std::move(task));
-        while (!pool_.WaitFor(std::chrono::milliseconds(30))) {
-            bool goOn = true;
-            try {
-                goOn = waiting_();
-            } catch (...) {
-                Stop();
-                throw;
-            }
-            if (!goOn) {
-                Stop();
-                throw EAbort();
-            }
-        }
+        if (!RunWhileWaiting(pool_, count, std::move(task), std::chrono::milliseconds(30), waiting_))
+            throw EAbort();
     }
 
 private:
-    // The tasks write into the caller's points: they stop before the caller goes on.
-    void Stop()
-    {
-        pool_.StopAt(0);
-        pool_.Wait();
-    }
-
     WorkerPool& pool_;
     const SortWaiting& waiting_;
 };
