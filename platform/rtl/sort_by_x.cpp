@@ -172,10 +172,12 @@ void Reverse(double* x, double* y, std::size_t count, Batches& batches)
         starts[share] = reached = i;
     }
     batches.Run(shares, [&](std::size_t share, unsigned) {
-        for (std::size_t i = starts[share]; i < starts[share + 1];) {
+        // No run reaches past the next share's start, where that share is writing.
+        const std::size_t end = starts[share + 1];
+        for (std::size_t i = starts[share]; i < end;) {
             const Key key = XOrderKey(x[i]);
             std::size_t next = i + 1;
-            while (next < count && XOrderKey(x[next]) == key)
+            while (next < end && XOrderKey(x[next]) == key)
                 ++next;
             std::reverse(x + i, x + next);
             std::reverse(y + i, y + next);
