@@ -386,7 +386,8 @@ std::vector<SeriesFileRead> SeriesReader::ReadSideBySide(const std::vector<std::
 }
 
 // The reads from the first on up to the first that failed or was not made, which then fails
-// with failure.
+// with failure. A batch stopped (failure not null) after its last file was read fails there,
+// its points kept, as a read stopped at its end does.
 std::vector<SeriesFileRead> SeriesReader::FirstUnread(std::vector<SeriesFileRead> reads, const std::vector<char>& done,
                                                       const std::exception_ptr& failure)
 {
@@ -397,6 +398,8 @@ std::vector<SeriesFileRead> SeriesReader::FirstUnread(std::vector<SeriesFileRead
         if (!done[kept])
             reads[kept] = {{}, failure};
         reads.resize(kept + 1);
+    } else if (failure && !reads.empty()) {
+        reads.back().failure = failure;
     }
     return reads;
 }

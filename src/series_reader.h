@@ -72,8 +72,8 @@ public:
     using BatchWaiting = std::function<bool(std::size_t filesDone, std::uint64_t bytesDone)>;
     // Reads small files side by side, each on one worker, each read as Read reads it. The reads
     // go from the first file up to the first that failed; when the user cancels, or waiting
-    // throws, the first file not read fails with EAbort or what waiting threw, and the files
-    // after it are not read.
+    // throws, the first file not read fails with EAbort or what waiting threw (the last file,
+    // its points kept, when all were read by then), and the files after it are not read.
     std::vector<SeriesFileRead> ReadSideBySide(const std::vector<std::string>& names, const BatchWaiting& waiting);
 
 private:

@@ -434,9 +434,11 @@ TEST(SeriesReader, CallsTheWaitingFunctionAtTheEndOfAReadWhenTheLastCallIsLongAg
     EXPECT_EQ(late.points.Count, 2u);
 }
 
-// Cancel while a run of small files is read side by side: the files before the first one not
-// read whole are kept, and that one fails with EAbort, as when they are read one by one.
-TEST(SeriesLoad, CancelledAmongSmallFilesKeepsTheWholeFilesBeforeAndFailsAtTheNext)
+// Cancel, or a waiting function that throws, while a run of small files is read side by side:
+// the files before the first one not read whole are kept, and that one fails with EAbort or
+// what was thrown, as when they are read one by one; when every file was read by then, the last
+// one fails so, its points kept, so that the load still stops.
+TEST(SeriesLoad, StoppedAmongSmallFilesKeepsTheWholeFilesBeforeAndFailsAtTheNext)
 {
     constexpr int kFiles = 3000;
     ScratchDirectory scratch;
@@ -445,30 +447,41 @@ TEST(SeriesLoad, CancelledAmongSmallFilesKeepsTheWholeFilesBeforeAndFailsAtTheNe
         names.push_back("s" + std::to_string(i + 1) + ".dat");
         ScratchDirectory::WriteFile(names.back(), Lines(100, i, 1));
     }
-    std::vector<std::string> shown;
-    SeriesLoad load(names, [&](const LoadProgress& progress) {
-        EXPECT_LE(progress.done, progress.total);
-        EXPECT_FALSE(progress.sorting);
-        shown.push_back(progress.file);
-        return false;
-    }, {std::size_t{1} << 20, 1, {}});
-    int whole = 0;
-    SeriesFileRead read;
-    for (; whole < kFiles; ++whole) {
-        read = load.ReadNext();
-        if (read.failure)
-            break;
-        ASSERT_EQ(read.points.Count, 100u) << names[static_cast<std::size_t>(whole)];
-        ASSERT_EQ(read.points.X.data()[0], whole + 0.25);
+    for (const bool throws : {false, true}) {
+        SCOPED_TRACE(throws ? "the waiting function throws" : "cancelled");
+        std::vector<std::string> shown;
+        SeriesLoad load(names, [&](const LoadProgress& progress) {
+            EXPECT_LE(progress.done, progress.total);
+            EXPECT_FALSE(progress.sorting);
+            shown.push_back(progress.file);
+            if (throws)
+                throw WaitingFailed();
+            return false;
+        }, {std::size_t{1} << 20, 1, {}});
+        int whole = 0;
+        SeriesFileRead read;
+        for (; whole < kFiles; ++whole) {
+            read = load.ReadNext();
+            if (read.failure)
+                break;
+            ASSERT_EQ(read.points.Count, 100u) << names[static_cast<std::size_t>(whole)];
+            ASSERT_EQ(read.points.X.data()[0], whole + 0.25);
+        }
+        if (shown.empty()) {
+            EXPECT_EQ(whole, kFiles) << "the files beat the first wait";
+            continue;
+        }
+        ASSERT_LT(whole, kFiles);
+        if (throws)
+            EXPECT_THROW(std::rethrow_exception(read.failure), WaitingFailed);
+        else
+            EXPECT_THROW(std::rethrow_exception(read.failure), EAbort);
+        // Stopped once every file was read, the last one keeps its points.
+        if (whole == kFiles - 1 && read.points.Count == 100)
+            continue;
+        EXPECT_EQ(read.points.Count, 0u);
+        EXPECT_NE(std::find(names.begin(), names.end(), shown[0]), names.end()) << shown[0];
     }
-    if (shown.empty()) {
-        EXPECT_EQ(whole, kFiles) << "the files beat the first wait";
-        return;
-    }
-    ASSERT_LT(whole, kFiles);
-    EXPECT_THROW(std::rethrow_exception(read.failure), EAbort);
-    EXPECT_EQ(read.points.Count, 0u);
-    EXPECT_NE(std::find(names.begin(), names.end(), shown[0]), names.end()) << shown[0];
 }
 
 // A large file out of order: its sort is a step of the progress of its own, named with the
