@@ -374,11 +374,15 @@ std::vector<SeriesFileRead> SeriesReader::ReadSideBySide(const std::vector<std::
         if (reads[file].failure)
             pool.StopAt(file + 1);
     };
+    const auto wait = [&] {
+        lastWaited_ = std::chrono::steady_clock::now();
+        return !waiting || waiting(filesDone, bytesDone);
+    };
     try {
-        const bool finished = RunWhileWaiting(pool, names.size(), readOne, kWaitingInterval, [&] {
-            lastWaited_ = std::chrono::steady_clock::now();
-            return !waiting || waiting(filesDone, bytesDone);
-        });
+        bool finished = RunWhileWaiting(pool, names.size(), readOne, kWaitingInterval, wait);
+        // As at the end of a read: a run of short batches still calls waiting that often.
+        if (finished && std::chrono::steady_clock::now() - lastWaited_ >= kWaitingInterval)
+            finished = wait();
         return FirstUnread(std::move(reads), done, finished ? nullptr : std::make_exception_ptr(EAbort()));
     } catch (...) {
         return FirstUnread(std::move(reads), done, std::current_exception());
