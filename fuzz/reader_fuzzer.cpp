@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the program's readers and to the plain reference reader, and stops
 // at the first difference in points (bit for bit), failure or message: ReadSeriesFile, and the
 // reader a load uses with a small chunk size and a few threads taken from the input, so that
-// chunk boundaries fall everywhere.
+// chunk boundaries fall everywhere, file by file and over the whole list as the command reads it.
 
 #include <cstdint>
 #include <cstdio>
@@ -38,5 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     SeriesReader reader({input.chunkSize, input.threads, {}});
     Compare("SeriesReader", input, InXOrder(expected), program.Read(reader, input.contents, input.separator));
+    Compare("SeriesLoad", input, InXOrder(expected),
+            program.ReadList({input.chunkSize, input.threads, {}}, input.contents, input.separator));
     return 0;
 }

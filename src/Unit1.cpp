@@ -1,9 +1,6 @@
 #include "Unit1.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <exception>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -64,33 +61,25 @@ void LoadSeries(TForm1& form)
     // part-way; that menu's items would no longer match the series, so it goes first.
     if (form.MainMenu1->Items()->Count() > kDiagramMenu)
         DestroyDiagramMenu(form);
-
     auto* diagram = new TMenuItem(form.MainMenu1);
     diagram->SetCaption("Diagram");
     form.MainMenu1->Items()->Add(diagram);
 
     form.Chart1->FreeAllSeries();
     const TNotifyEvent click = [&form](TComponent* Sender) { form.MyMenuClick(Sender); };
-    std::vector<std::uint64_t> sizes;
-    for (const std::string& name : files)
-        sizes.push_back(SeriesFileSize(name));
-    const std::uint64_t total = std::accumulate(sizes.begin(), sizes.end(), std::uint64_t{0});
-    std::uint64_t before = 0;
     TProgress progress;
-    SeriesReader reader;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::string& name = files[i];
+    SeriesLoad load(files, [&progress](const LoadProgress& at) {
+        return progress.Update(at.file, at.done, at.total, at.sorting ? TProgressStep::Sorting : TProgressStep::Reading);
+    });
+    for (const std::string& name : files) {
         NewMenuItem(form.MainMenu1, diagram, name, click)->SetChecked(true);
         (new TLineSeries(&form))->SetParentChart(form.Chart1);
         TLineSeries* series = form.Chart1->Series(form.Chart1->SeriesCount() - 1);
-        SeriesFileRead read = reader.Read(name, [&](std::uint64_t done, std::uint64_t) {
-            return progress.Update(name, before + std::min(done, sizes[i]), total);
-        });
+        SeriesFileRead read = load.ReadNext();
         // A failure, or Cancel, keeps the points read before it, as if each had been added.
         series->AddPoints(std::move(read.points));
         if (read.failure)
             std::rethrow_exception(read.failure);
-        before += sizes[i];
     }
     Offer(form, FileCommand::FreeAllSeries);
 }

@@ -21,7 +21,7 @@ void ReadSeriesFile(const std::string& name,
     const char separator = FormatSettings.DecimalSeparator;
     std::string_view line;
     while (lines.Next(line)) {
-        const SeriesPoint point = ConvertSeriesLine(line, separator);
+        const Point point = ConvertSeriesLine(line, separator);
         addPoint(point.x, point.y);
     }
 }

@@ -1,19 +1,15 @@
 #pragma once
 
 #include "number_grammar.h"
+#include "point.h"
 
 #include <string_view>
-
-struct SeriesPoint {
-    double x;
-    double y;
-};
 
 // The point of one line of a series data file: the line is split at its first space, the X text
 // before it converted first, then the Y text after it, later spaces included. The line must still
 // be in its reader's buffer, followed by its break or a NUL, so that both numbers are read
 // without testing every byte against the line's end. Throws the conversion's failure.
-inline SeriesPoint ConvertSeriesLine(std::string_view line, char separator)
+inline Point ConvertSeriesLine(std::string_view line, char separator)
 {
     double x = 0;
     const char* const space = ConvertLeadingNumber(line.data(), separator, NumberStop::Space, x);

@@ -2,26 +2,21 @@
 
 #include "available_memory.h"
 #include "read_only_file.h"
-#include "series_chunk.h"
-#include "sort_points.h"
+#include "chunk_points.h"
+#include "sort_by_x.h"
 #include "sysutils.h"
+#include "text_chunks.h"
+#include "waited_batch.h"
 #include "worker_pool.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <new>
+#include <numeric>
 #include <vector>
 
 #include <sys/stat.h>
-
-std::uint64_t SeriesFileSize(const std::string& name)
-{
-    struct stat status {};
-    if (::stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-        return 0;
-    return static_cast<std::uint64_t>(status.st_size);
-}
 
 struct SeriesReader::Workers {
     explicit Workers(unsigned threads)
@@ -57,8 +52,8 @@ constexpr std::uint64_t kSortBytesPerPoint = sizeof(std::uint16_t) + 2 * sizeof(
 // is parsed into its place.
 class FileLoad {
 public:
-    FileLoad(const ReadOnlyFile& file, std::size_t chunkSize, WorkerPool& pool, std::vector<ChunkBuffer>& buffers,
-             const SeriesReader::Waiting& waiting)
+    FileLoad(const ReadOnlyFile& file, std::size_t chunkSize, WorkerPool& pool, ChunkBuffer* buffers,
+             const SeriesReader::StepWaiting& waiting)
         : file_(file), chunkSize_(chunkSize), size_(file.Size()),
           chunks_(static_cast<std::size_t>((size_ + chunkSize - 1) / chunkSize)), textEnd_(size_), pool_(pool),
           buffers_(buffers), waiting_(waiting)
@@ -98,8 +93,8 @@ private:
     std::atomic<std::uint64_t> bytesCounted_{0};
     std::atomic<std::uint64_t> bytesParsed_{0};
     WorkerPool& pool_;
-    std::vector<ChunkBuffer>& buffers_;
-    const SeriesReader::Waiting& waiting_;
+    ChunkBuffer* buffers_; // one for each thread of the pool
+    const SeriesReader::StepWaiting& waiting_;
 };
 
 std::size_t FileLoad::CountLines()
@@ -110,7 +105,7 @@ std::size_t FileLoad::CountLines()
     std::vector<std::exception_ptr> failures(chunks_);
     const bool counted = Run(chunks_, [&](std::size_t chunk, unsigned worker) {
         try {
-            const ChunkLines lines = CountChunkLines(file_, Begin(chunk), End(chunk), buffers_[worker]);
+            const ChunkLineCount lines = CountChunkLines(file_, Begin(chunk), End(chunk), buffers_[worker]);
             counts_[chunk] = lines.count;
             if (lines.textEnd != UINT64_MAX) {
                 EndTextAt(lines.textEnd);
@@ -220,26 +215,9 @@ void FileLoad::EndTextAt(std::uint64_t position)
 // False when the user cancelled: the batch was then stopped where it stood.
 bool FileLoad::Run(std::size_t count, WorkerPool::Task task)
 {
-    pool_.Start(count, std::move(task));
-    while (!pool_.WaitFor(kWaitingInterval)) {
-        const std::uint64_t done = (bytesCounted_ + bytesParsed_) / 2;
-        bool goOn = true;
-        try {
-            goOn = !waiting_ || waiting_(done, size_);
-        } catch (...) {
-            // The workers write into this load's arrays and read its file: they stop before
-            // unwinding frees either.
-            pool_.StopAt(0);
-            pool_.Wait();
-            throw;
-        }
-        if (!goOn) {
-            pool_.StopAt(0);
-            pool_.Wait();
-            return false;
-        }
-    }
-    return true;
+    return RunWhileWaiting(pool_, count, std::move(task), kWaitingInterval, [this] {
+        return !waiting_ || waiting_((bytesCounted_ + bytesParsed_) / 2, size_, false);
+    });
 }
 
 std::uint64_t AvailableBytes(const SeriesReaderOptions& options)
@@ -278,27 +256,34 @@ SeriesReader::~SeriesReader() = default;
 
 SeriesFileRead SeriesReader::Read(const std::string& name, const Waiting& waiting)
 {
-    Waiting noted;
+    if (!waiting)
+        return Read(name, StepWaiting());
+    return Read(name, [&waiting](std::uint64_t done, std::uint64_t total, bool) { return waiting(done, total); });
+}
+
+SeriesFileRead SeriesReader::Read(const std::string& name, const StepWaiting& waiting)
+{
+    StepWaiting noted;
     if (waiting)
-        noted = [this, &waiting](std::uint64_t done, std::uint64_t total) {
+        noted = [this, &waiting](std::uint64_t done, std::uint64_t total, bool sorting) {
             lastWaited_ = std::chrono::steady_clock::now();
-            return waiting(done, total);
+            return waiting(done, total, sorting);
         };
     SeriesFileRead read;
+    std::uint64_t size = 0;
     try {
-        ReadFile(name, noted, read);
+        size = ReadFile(name, noted, read);
     } catch (...) {
         read.failure = std::current_exception();
     }
     if (waiting && std::chrono::steady_clock::now() - lastWaited_ >= kWaitingInterval) {
-        const std::uint64_t size = SeriesFileSize(name);
-        if (!noted(size, size) && !read.failure)
+        if (!noted(size, size, false) && !read.failure)
             read.failure = std::make_exception_ptr(EAbort());
     }
     return read;
 }
 
-void SeriesReader::ReadFile(const std::string& name, const Waiting& waiting, SeriesFileRead& read)
+std::uint64_t SeriesReader::ReadFile(const std::string& name, const StepWaiting& waiting, SeriesFileRead& read)
 {
     const ReadOnlyFile file(name);
     if (!workers_)
@@ -306,14 +291,23 @@ void SeriesReader::ReadFile(const std::string& name, const Waiting& waiting, Ser
     const std::size_t chunkSize = std::max<std::size_t>(1, options_.chunkSize);
     for (ChunkBuffer& buffer : workers_->buffers)
         ReserveChunk(buffer, static_cast<std::size_t>(std::min<std::uint64_t>(chunkSize, file.Size())));
-    FileLoad load(file, chunkSize, workers_->pool, workers_->buffers, waiting);
+    ReadOpenFile(file, waiting, workers_->pool, workers_->buffers.data(), {}, read);
+    return file.Size();
+}
+
+void SeriesReader::ReadOpenFile(const ReadOnlyFile& file, const StepWaiting& waiting, WorkerPool& pool,
+                                ChunkBuffer* buffers, std::optional<std::uint64_t> available, SeriesFileRead& read)
+{
+    // Asked for each time unless given: the memory left shrinks as the points are stored.
+    const auto availableBytes = [&] { return available ? *available : AvailableBytes(options_); };
+    FileLoad load(file, std::max<std::size_t>(1, options_.chunkSize), pool, buffers, waiting);
     const std::size_t lines = load.CountLines();
     if (lines == 0)
         return;
-    if (lines > AvailableBytes(options_) / kBytesPerPoint)
+    if (lines > availableBytes() / kBytesPerPoint)
         throw std::bad_alloc();
-    read.points.X = HugePageArray(lines);
-    read.points.Y = HugePageArray(lines);
+    read.points.X = ValueArray::Uninitialized(lines);
+    read.points.Y = ValueArray::Uninitialized(lines);
     std::vector<ChunkPoints> chunks = load.PlaceChunks(read.points);
     const char separator = FormatSettings.DecimalSeparator;
     const bool parsed = load.Parse(chunks, separator);
@@ -325,13 +319,14 @@ void SeriesReader::ReadFile(const std::string& name, const Waiting& waiting, Ser
         read.failure = std::make_exception_ptr(EAbort());
     if (!read.points.Ascending) {
         try {
-            if (read.points.Count > AvailableBytes(options_) / kSortBytesPerPoint)
+            if (read.points.Count > availableBytes() / kSortBytesPerPoint)
                 throw std::bad_alloc();
-            SortPointsByX(read.points.X.data(), read.points.Y.data(), read.points.Count, workers_->pool);
-        } catch (const std::bad_alloc&) {
+            Sort(read.points, waiting, file.Size(), pool);
+        } catch (...) {
             // Points out of order would have to be sorted by the series, at its first repaint:
-            // that must not be what runs out of memory, so they go. A failure that stopped the
-            // read earlier is still the one to report.
+            // that must not be what runs out of memory, so they go, as they do when the user
+            // cancels the sort, which leaves them in no order. A failure that stopped the read
+            // earlier is still the one to report.
             read.points = {};
             if (read.failure)
                 return;
@@ -339,4 +334,138 @@ void SeriesReader::ReadFile(const std::string& name, const Waiting& waiting, Ser
         }
     }
     read.points.Ascending = true;
+}
+
+void SeriesReader::Sort(PointArrays& points, const StepWaiting& waiting, std::uint64_t size, WorkerPool& pool)
+{
+    SortWaiting sortWaiting;
+    if (waiting)
+        sortWaiting = [&waiting, size] { return waiting(size, size, true); };
+    SortPointsByX(points.X.data(), points.Y.data(), points.Count, pool, sortWaiting);
+}
+
+std::vector<SeriesFileRead> SeriesReader::ReadSideBySide(const std::vector<std::string>& names,
+                                                         const BatchWaiting& waiting)
+{
+    if (!workers_)
+        workers_ = std::make_unique<Workers>(options_.threads);
+    WorkerPool& pool = workers_->pool;
+    // The workers allocate no buffer of their own (see ReserveChunk).
+    for (ChunkBuffer& buffer : workers_->buffers)
+        ReserveChunk(buffer, options_.chunkSize);
+    // Small files take little of the memory left: it is asked for once for them all.
+    const std::uint64_t available = AvailableBytes(options_);
+    std::vector<SeriesFileRead> reads(names.size());
+    std::vector<char> done(names.size(), 0);
+    std::atomic<std::uint64_t> bytesDone{0};
+    std::atomic<std::size_t> filesDone{0};
+    const auto readOne = [&](std::size_t file, unsigned worker) {
+        // Each file on one thread, through the pool of the caller alone, which is this thread.
+        WorkerPool alone(0);
+        try {
+            const ReadOnlyFile opened(names[file]);
+            ReadOpenFile(opened, {}, alone, &workers_->buffers[worker], available, reads[file]);
+            bytesDone += opened.Size();
+        } catch (...) {
+            reads[file].failure = std::current_exception();
+        }
+        done[file] = 1;
+        ++filesDone;
+        if (reads[file].failure)
+            pool.StopAt(file + 1);
+    };
+    const auto wait = [&] {
+        lastWaited_ = std::chrono::steady_clock::now();
+        return !waiting || waiting(filesDone, bytesDone);
+    };
+    try {
+        bool finished = RunWhileWaiting(pool, names.size(), readOne, kWaitingInterval, wait);
+        // As at the end of a read: a run of short batches still calls waiting that often.
+        if (finished && std::chrono::steady_clock::now() - lastWaited_ >= kWaitingInterval)
+            finished = wait();
+        return FirstUnread(std::move(reads), done, finished ? nullptr : std::make_exception_ptr(EAbort()));
+    } catch (...) {
+        return FirstUnread(std::move(reads), done, std::current_exception());
+    }
+}
+
+// The reads from the first on up to the first that failed or was not made, which then fails
+// with failure. A batch stopped (failure not null) after its last file was read fails there,
+// its points kept, as a read stopped at its end does.
+std::vector<SeriesFileRead> SeriesReader::FirstUnread(std::vector<SeriesFileRead> reads, const std::vector<char>& done,
+                                                      const std::exception_ptr& failure)
+{
+    std::size_t kept = 0;
+    while (kept < reads.size() && done[kept] && !reads[kept].failure)
+        ++kept;
+    if (kept < reads.size()) {
+        if (!done[kept])
+            reads[kept] = {{}, failure};
+        reads.resize(kept + 1);
+    } else if (failure && !reads.empty()) {
+        reads.back().failure = failure;
+    }
+    return reads;
+}
+
+namespace {
+
+std::uint64_t FileSize(const std::string& name)
+{
+    struct stat status {};
+    if (::stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return 0;
+    return static_cast<std::uint64_t>(status.st_size);
+}
+
+}  // namespace
+
+SeriesLoad::SeriesLoad(std::vector<std::string> names, Waiting waiting, SeriesReaderOptions options)
+    : names_(std::move(names)), waiting_(std::move(waiting)), chunkSize_(options.chunkSize),
+      reader_(std::move(options))
+{
+    for (const std::string& name : names_)
+        sizes_.push_back(FileSize(name));
+    total_ = std::accumulate(sizes_.begin(), sizes_.end(), std::uint64_t{0});
+}
+
+SeriesFileRead SeriesLoad::ReadNext()
+{
+    if (ahead_.empty())
+        ReadAhead();
+    const std::size_t file = next_++;
+    const std::uint64_t size = sizes_[file];
+    SeriesFileRead read;
+    if (!ahead_.empty()) {
+        read = std::move(ahead_.front());
+        ahead_.pop_front();
+    } else {
+        const std::string& name = names_[file];
+        read = reader_.Read(name, [&](std::uint64_t done, std::uint64_t, bool sorting) {
+            return !waiting_ || waiting_({name, before_ + std::min(done, size), total_, sorting});
+        });
+    }
+    before_ += size;
+    return read;
+}
+
+// A file of one chunk is read by one thread however it is read: a run of them is read side by
+// side instead, as many bytes at a time as keep the progress moving.
+void SeriesLoad::ReadAhead()
+{
+    constexpr std::uint64_t kBatchBytes = std::uint64_t{64} << 20;
+    std::size_t end = next_;
+    std::uint64_t bytes = 0;
+    while (end < names_.size() && sizes_[end] <= chunkSize_ && bytes < kBatchBytes)
+        bytes += sizes_[end++];
+    if (end - next_ < 2)
+        return;
+    const std::vector<std::string> batch(names_.begin() + static_cast<std::ptrdiff_t>(next_),
+                                         names_.begin() + static_cast<std::ptrdiff_t>(end));
+    std::vector<SeriesFileRead> reads =
+        reader_.ReadSideBySide(batch, [&](std::size_t filesDone, std::uint64_t bytesDone) {
+            const std::string& name = batch[std::min(filesDone, batch.size() - 1)];
+            return !waiting_ || waiting_({name, before_ + std::min(bytesDone, bytes), total_, false});
+        });
+    ahead_.assign(std::make_move_iterator(reads.begin()), std::make_move_iterator(reads.end()));
 }

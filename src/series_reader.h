@@ -5,24 +5,28 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-
-// The bytes of a regular file of that name, 0 for anything else or nothing: a hint for progress.
-std::uint64_t SeriesFileSize(const std::string& name);
+#include <vector>
 
 // How the reader splits its work; the defaults suit the program, tests force small chunks.
 struct SeriesReaderOptions {
-    // Bytes of a file that one worker reads and parses at a time.
-    std::size_t chunkSize = std::size_t{1} << 20;
+    // Bytes of a file that one worker reads and parses at a time: few enough to stay in its
+    // core's cache between being read and being parsed.
+    std::size_t chunkSize = std::size_t{1} << 18;
     // Worker threads; 0 gives one for each hardware thread.
     unsigned threads = 0;
     // The bytes the process may still take; empty asks the system (AvailableMemory).
     std::function<std::optional<std::uint64_t>()> availableMemory;
 };
+
+struct ChunkBuffer;
+class ReadOnlyFile;
+class WorkerPool;
 
 // What reading one series data file gave.
 struct SeriesFileRead {
@@ -54,16 +58,70 @@ public:
     // calls it that often), with the bytes of the file dealt with so far and in all; returning
     // false cancels the read.
     using Waiting = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+    // The same, told too whether the points are being put in order by X, which takes a while
+    // for a large file out of order after all its bytes are dealt with.
+    using StepWaiting = std::function<bool(std::uint64_t done, std::uint64_t total, bool sorting)>;
 
     // Reads the series data file of that name. A cancelled read keeps the points of the chunks
-    // parsed from the start of the file without a gap.
+    // parsed from the start of the file without a gap; cancelled while they are sorted, or
+    // when the memory to sort them is not to be had, it keeps none.
     SeriesFileRead Read(const std::string& name, const Waiting& waiting = {});
+    SeriesFileRead Read(const std::string& name, const StepWaiting& waiting);
+
+    // Called as Waiting is, with the files and the bytes of them read so far.
+    using BatchWaiting = std::function<bool(std::size_t filesDone, std::uint64_t bytesDone)>;
+    // Reads small files side by side, each on one worker, each read as Read reads it. The reads
+    // go from the first file up to the first that failed; when the user cancels, or waiting
+    // throws, the first file not read fails with EAbort or what waiting threw (the last file,
+    // its points kept, when all were read by then), and the files after it are not read.
+    std::vector<SeriesFileRead> ReadSideBySide(const std::vector<std::string>& names, const BatchWaiting& waiting);
 
 private:
     struct Workers;
-    void ReadFile(const std::string& name, const Waiting& waiting, SeriesFileRead& read);
+    // Returns the size of the file opened, 0 when none was.
+    std::uint64_t ReadFile(const std::string& name, const StepWaiting& waiting, SeriesFileRead& read);
+    void ReadOpenFile(const ReadOnlyFile& file, const StepWaiting& waiting, WorkerPool& pool, ChunkBuffer* buffers,
+                      std::optional<std::uint64_t> available, SeriesFileRead& read);
+    void Sort(PointArrays& points, const StepWaiting& waiting, std::uint64_t size, WorkerPool& pool);
+    static std::vector<SeriesFileRead> FirstUnread(std::vector<SeriesFileRead> reads, const std::vector<char>& done,
+                                                   const std::exception_ptr& failure);
 
     SeriesReaderOptions options_;
     std::unique_ptr<Workers> workers_;
     std::chrono::steady_clock::time_point lastWaited_ = std::chrono::steady_clock::now();
+};
+
+// Where a load of a list of files stands.
+struct LoadProgress {
+    const std::string& file; // the file in hand
+    std::uint64_t done;      // bytes of all the files dealt with
+    std::uint64_t total;     // bytes of all the files, as they were listed
+    bool sorting;            // the file's points are being put in order by X
+};
+
+// The files of a load, read one after another with one reader, with the progress across them.
+class SeriesLoad {
+public:
+    // Called as SeriesReader::Waiting is; returning false cancels the load.
+    using Waiting = std::function<bool(const LoadProgress& progress)>;
+
+    // Each file's size is taken here, once, for the progress.
+    SeriesLoad(std::vector<std::string> names, Waiting waiting, SeriesReaderOptions options = {});
+
+    // The next file's read, in the order of the list; the caller stops at the first that failed.
+    // A run of small files is read side by side the first time one of them is asked for.
+    SeriesFileRead ReadNext();
+
+private:
+    void ReadAhead();
+
+    std::vector<std::string> names_;
+    std::vector<std::uint64_t> sizes_;
+    std::uint64_t total_ = 0;
+    std::uint64_t before_ = 0; // the bytes of the files before the next one
+    std::size_t next_ = 0;
+    Waiting waiting_;
+    std::size_t chunkSize_;
+    SeriesReader reader_;
+    std::deque<SeriesFileRead> ahead_; // the reads of the files from the next one on
 };

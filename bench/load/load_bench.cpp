@@ -1,9 +1,11 @@
 // Load Series on every core against the single-thread reader, in one run: three files of 1e7 and
-// of 3.33e7 points in ascending X, and one file of 1e7 in ascending, descending and random order.
-// Each is also set against the floors of any load measured on the same bytes: bare fast_float
-// parsing on all cores and the first touch of the points' storage on all cores. Then the peak
-// memory beyond the points for the 1e8 load and for one 1 GB file, and the first repaint after
-// the 1e8 load at two sizes.
+// of 3.33e7 points in ascending X, one file of 1e7 in ascending, descending and random order, and
+// many small files against one file of as many points. Each is also set against the floors of
+// any load measured on the same bytes on all cores: reading the bytes, bare fast_float parsing,
+// and the first touch of the points' storage in a fresh process (see first_touch.h); and the
+// count of lines the reader makes before it parses is given as a share of the load. Then the
+// peak memory beyond the points for the 1e8 load and for one 1 GB file, and the first repaint
+// after the 1e8 load at two sizes.
 #include <QApplication>
 #include <QImage>
 #include <QWidget>
@@ -12,6 +14,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -24,8 +28,11 @@
 
 #include "Unit1.h"
 #include "chart_native.h"
-#include "huge_page_array.h"
+#include "first_touch.h"
+#include "read_only_file.h"
 #include "series_file.h"
+#include "series_reader.h"
+#include "text_chunks.h"
 #include "worker_pool.h"
 
 namespace fs = std::filesystem;
@@ -41,14 +48,19 @@ struct DataSet {
     long points; // a file
     Order order;
     int runs;
+    bool touchPolicies; // every page policy's first touch is measured too
 };
 
 const DataSet kSets[] = {
-    {"3 x 1e7 ascending", 3, 10'000'000, Order::Ascending, 3},
-    {"3 x 3.33e7 ascending", 3, 33'333'333, Order::Ascending, 2},
-    {"1 x 1e7 ascending", 1, 10'000'000, Order::Ascending, 3},
-    {"1 x 1e7 descending", 1, 10'000'000, Order::Descending, 3},
-    {"1 x 1e7 random", 1, 10'000'000, Order::Random, 3},
+    {"3 x 1e7 ascending", 3, 10'000'000, Order::Ascending, 3, true},
+    {"3 x 3.33e7 ascending", 3, 33'333'333, Order::Ascending, 2, true},
+    {"1 x 1e7 ascending", 1, 10'000'000, Order::Ascending, 3, false},
+    {"1 x 1e7 descending", 1, 10'000'000, Order::Descending, 3, false},
+    {"1 x 1e7 random", 1, 10'000'000, Order::Random, 3, false},
+    // Many files against one of as many points as the first of them.
+    {"many: 1 x 2e7", 1, 20'000'000, Order::Ascending, 3, false},
+    {"many: 2000 x 1e4", 2000, 10'000, Order::Ascending, 3, false},
+    {"many: 10000 x 100", 10000, 100, Order::Ascending, 3, false},
 };
 constexpr long kOneGigabytePoints = 48'000'000;
 
@@ -89,6 +101,17 @@ fs::path WriteSet(const fs::path& root, const std::string& name, int files, long
 {
     const fs::path dir = root / name;
     fs::create_directories(dir);
+    if (files > kParts) {
+        // Many small files: each written whole, a share of them on each thread.
+        std::vector<std::jthread> writers;
+        for (int part = 0; part < kParts; ++part)
+            writers.emplace_back([=] {
+                for (int i = part; i < files; i += kParts)
+                    WriteSeriesFile(dir / std::string("s").append(std::to_string(i + 1)).append(".dat"), 0, points,
+                                    points, order, static_cast<unsigned>(i));
+            });
+        return dir;
+    }
     std::vector<std::jthread> writers;
     for (int i = 0; i < files; ++i) {
         const fs::path path = dir / std::string("s").append(std::to_string(i + 1)).append(".dat");
@@ -151,22 +174,59 @@ double ParseFloor(const std::vector<std::string>& texts, WorkerPool& pool)
     return SecondsSince(start);
 }
 
-// All-core first touch of the storage the points of the files need, on huge pages.
-double TouchFloor(long points, int files, WorkerPool& pool)
+// The reader's chunks.
+const std::size_t kChunk = SeriesReaderOptions{}.chunkSize;
+
+// All-core read() of the files' bytes from the page cache, in chunks, into a buffer a thread.
+double ReadFloor(const std::vector<std::string>& names, WorkerPool& pool)
 {
+    std::vector<std::unique_ptr<ReadOnlyFile>> files;
+    std::vector<std::pair<std::size_t, std::uint64_t>> chunks;
+    for (const std::string& name : names) {
+        files.push_back(std::make_unique<ReadOnlyFile>(name));
+        for (std::uint64_t at = 0; at < files.back()->Size(); at += kChunk)
+            chunks.emplace_back(files.size() - 1, at);
+    }
+    std::vector<std::vector<char>> buffers(pool.Threads(), std::vector<char>(kChunk));
     const auto start = Clock::now();
-    std::vector<HugePageArray> arrays;
-    for (int i = 0; i < 2 * files; ++i)
-        arrays.emplace_back(static_cast<std::size_t>(points));
-    const std::size_t slices = pool.Threads();
-    pool.Run(arrays.size() * slices, [&](std::size_t task, unsigned) {
-        HugePageArray& array = arrays[task / slices];
-        const std::size_t slice = task % slices;
-        const std::size_t n = static_cast<std::size_t>(points);
-        for (std::size_t i = n * slice / slices; i < n * (slice + 1) / slices; ++i)
-            array.data()[i] = static_cast<double>(i);
+    pool.Run(chunks.size(), [&](std::size_t chunk, unsigned thread) {
+        files[chunks[chunk].first]->ReadAt(buffers[thread].data(), kChunk, chunks[chunk].second);
     });
     return SecondsSince(start);
+}
+
+// The reader's count of lines before it parses, alone: every chunk of every file on all cores.
+double CountPass(const std::vector<std::string>& names, WorkerPool& pool)
+{
+    std::vector<std::unique_ptr<ReadOnlyFile>> files;
+    std::vector<std::pair<std::size_t, std::uint64_t>> chunks;
+    for (const std::string& name : names) {
+        files.push_back(std::make_unique<ReadOnlyFile>(name));
+        for (std::uint64_t at = 0; at < files.back()->Size(); at += kChunk)
+            chunks.emplace_back(files.size() - 1, at);
+    }
+    std::vector<ChunkBuffer> buffers(pool.Threads());
+    for (ChunkBuffer& buffer : buffers)
+        ReserveChunk(buffer, kChunk);
+    std::atomic<std::size_t> lines{0};
+    const auto start = Clock::now();
+    pool.Run(chunks.size(), [&](std::size_t chunk, unsigned thread) {
+        const ReadOnlyFile& file = *files[chunks[chunk].first];
+        const std::uint64_t begin = chunks[chunk].second;
+        lines += CountChunkLines(file, begin, std::min(file.Size(), begin + kChunk), buffers[thread]).count;
+    });
+    return SecondsSince(start);
+}
+
+// The reader alone over the list, as the command reads it, without the chart.
+double ReaderAlone(const std::vector<std::string>& names)
+{
+    const auto start = Clock::now();
+    SeriesLoad load(names, {});
+    std::size_t points = 0;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        points += load.ReadNext().points.Count;
+    return points > 0 ? SecondsSince(start) : 0;
 }
 
 // The load as the program did it on one thread: each point through AddXY, then put in order.
@@ -244,10 +304,24 @@ double FirstRepaint(TForm1& form, int width, int height)
     return seconds;
 }
 
+void PrintTouchPolicies(const DataSet& set)
+{
+    std::printf("%-22s first touch in a fresh process:", "");
+    for (const char* const* policy = kTouchPolicies; *policy != nullptr; ++policy) {
+        double best = 1e30;
+        for (int run = 0; run < 2; ++run)
+            best = std::min(best, FreshTouchSeconds(set.points, set.files, *policy));
+        std::printf(" %s %.3fs", *policy, best);
+    }
+    std::printf("\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (TouchChildMain(argc, argv))
+        return 0;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Application->Initialize(argc, argv);
@@ -257,15 +331,21 @@ int main(int argc, char** argv)
     const fs::path root = fs::temp_directory_path() / ("seriesplot-bench-load-" + std::to_string(::getpid()));
     TForm1 form(nullptr);
     Form1 = &form;
-    std::printf("\n%-22s %9s %9s %7s %9s %9s %9s %7s\n", "", "1 thread", "parallel", "speedup", "ns/point",
-                "parse fl.", "touch fl.", "/floors");
+    std::printf("\n%-22s %9s %9s %7s %8s %8s %8s %8s %8s %7s %6s\n", "", "1 thread", "parallel", "speedup", "ns/point",
+                "read fl.", "parse f.", "touch f.", "reader", "/floors", "count");
     double ascendingOne = 0;
+    double oneFile2e7 = 0;
     fs::path largest;
+    // An argument picks the sets whose names hold it, and leaves out the 1 GB file.
+    const std::string only = argc > 1 ? argv[1] : "";
     for (const DataSet& set : kSets) {
+        if (std::string(set.name).find(only) == std::string::npos)
+            continue;
         const fs::path dir = WriteSet(root, set.name, set.files, set.points, set.order);
         fs::current_path(dir);
         const std::vector<std::string> names = ListSeriesFiles();
-        double sequential = 1e30, parallel = 1e30, parse = 1e30, touch = 1e30;
+        double sequential = 1e30, parallel = 1e30, parse = 1e30, touch = 1e30, read = 1e30, count = 1e30,
+               alone = 1e30;
         std::vector<std::string> texts;
         for (const std::string& name : names)
             texts.push_back(Contents(name));
@@ -275,18 +355,30 @@ int main(int argc, char** argv)
         texts.shrink_to_fit();
         // Measured in turns, so that a busy spell of the machine weighs on each alike.
         for (int run = 0; run < set.runs; ++run) {
-            touch = std::min(touch, TouchFloor(set.points, set.files, pool));
+            touch = std::min(touch, FreshTouchSeconds(set.points, set.files, "program"));
+            read = std::min(read, ReadFloor(names, pool));
+            count = std::min(count, CountPass(names, pool));
             sequential = std::min(sequential, SequentialLoad(names));
+            alone = std::min(alone, ReaderAlone(names));
             parallel = std::min(parallel, Load(form));
             form.MyMenuClick(form.FreeAllSeries1);
         }
         const double points = static_cast<double>(set.points) * set.files;
-        std::printf("%-22s %8.3fs %8.3fs %6.2fx %9.2f %8.3fs %8.3fs %6.2fx\n", set.name, sequential, parallel,
-                    sequential / parallel, parallel * 1e9 / points, parse, touch, parallel / (parse + touch));
-        if (set.order == Order::Ascending && set.files == 1)
+        std::printf("%-22s %8.3fs %8.3fs %6.2fx %8.2f %7.3fs %7.3fs %7.3fs %7.3fs %6.2fx %5.1f%%\n", set.name, sequential,
+                    parallel, sequential / parallel, parallel * 1e9 / points, read, parse, touch, alone,
+                    parallel / (read + parse + touch), 100 * count / parallel);
+        if (set.touchPolicies)
+            PrintTouchPolicies(set);
+        if (set.order == Order::Ascending && set.files == 1 && set.points == 10'000'000)
             ascendingOne = parallel;
         if (set.order != Order::Ascending)
-            std::printf("%-22s %s / ascending: %.2fx (goal: at most 3x)\n", "", set.name, parallel / ascendingOne);
+            std::printf("%-22s %s / ascending: %.2fx (goal: at most %s)\n", "", set.name, parallel / ascendingOne,
+                        set.order == Order::Random ? "2.5x" : "1.5x");
+        if (set.files == 1 && set.points == 20'000'000)
+            oneFile2e7 = parallel;
+        if (set.files > 1000 && oneFile2e7 > 0)
+            std::printf("%-22s %s / one file of as many points: %.2fx (goal: at most 1.5x%s)\n", "", set.name,
+                        parallel / oneFile2e7, set.points == 100 ? ", and 2 s" : "");
         if (set.points == 33'333'333) {
             largest = dir;
             std::printf("\npeak memory of the 1e8 load: %s\n", PeakBeyondPoints(form).c_str());
@@ -298,7 +390,13 @@ int main(int argc, char** argv)
         if (dir != largest)
             fs::remove_all(dir);
     }
-    fs::remove_all(largest);
+    if (!largest.empty())
+        fs::remove_all(largest);
+    if (!only.empty()) {
+        fs::current_path(fs::temp_directory_path());
+        fs::remove_all(root);
+        return 0;
+    }
 
     const fs::path big = WriteSet(root, "one 1 GB file", 1, kOneGigabytePoints, Order::Ascending);
     fs::current_path(big);

@@ -27,7 +27,7 @@ constexpr QSize kFullHd(1920, 1080);
 
 PointArrays Noise(std::size_t count)
 {
-    PointArrays points{HugePageArray(count), HugePageArray(count), count};
+    PointArrays points{ValueArray::Uninitialized(count), ValueArray::Uninitialized(count), count};
     std::mt19937_64 random(42);
     std::uniform_real_distribution<double> noise(-1, 1);
     for (std::size_t i = 0; i < count; ++i) {

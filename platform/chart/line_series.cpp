@@ -50,11 +50,9 @@ void TLineSeries::AddPoints(PointArrays points)
 {
     if (points.Count == 0)
         return;
-    const std::size_t xCapacity = points.X.capacity();
-    const std::size_t yCapacity = points.Y.capacity();
-    points_.addAll(ValueArray::Adopt(points.X.release(), points.Count, xCapacity, &HugePageArray::Release),
-                   ValueArray::Adopt(points.Y.release(), points.Count, yCapacity, &HugePageArray::Release),
-                   {points.YMinimum, points.YMaximum}, points.Ascending);
+    points.X.truncate(points.Count);
+    points.Y.truncate(points.Count);
+    points_.addAll(std::move(points.X), std::move(points.Y), {points.YMinimum, points.YMaximum}, points.Ascending);
     changed();
 }
 

@@ -8,45 +8,6 @@
 #include "sort_by_x.h"
 #include "worker_pool.h"
 
-namespace {
-
-struct Point {
-    double x;
-    double y;
-};
-
-// A point that remembers where it was, for series whose labels or colours must follow it.
-struct TrackedPoint {
-    double x;
-    double y;
-    std::uint32_t from;
-};
-
-// Sorts by X, equal X keeping their order. A tail that arrived in descending order (the common
-// case after ascending) is reversed, then each run of equal X turned back; a short one is left
-// to a comparison sort.
-template <class Record>
-void SortStable(std::vector<Record>& records)
-{
-    const auto after = [](const Record& a, const Record& b) { return XBefore(b.x, a.x); };
-    if (std::is_sorted(records.begin(), records.end(), after)) {
-        std::reverse(records.begin(), records.end());
-        for (auto run = records.begin(); run != records.end();) {
-            auto next = std::find_if(run, records.end(), [&](const Record& r) { return r.x != run->x; });
-            std::reverse(run, next);
-            run = next;
-        }
-        return;
-    }
-    if (records.size() < 1024)
-        std::stable_sort(records.begin(), records.end(),
-                         [](const Record& a, const Record& b) { return XBefore(a.x, b.x); });
-    else
-        SortByX(records);
-}
-
-}  // namespace
-
 void SeriesPoints::markUnsorted() noexcept
 {
     unsorted_ = true;
@@ -95,10 +56,10 @@ void SeriesPoints::putInOrder()
 {
     std::size_t firstMoved;
     if (labels_.empty() && colors_.empty()) {
-        firstMoved = mergeTail<Point>(nullptr);
+        firstMoved = mergeTail(nullptr);
     } else {
         std::vector<int> newPosition(x_.size());
-        firstMoved = mergeTail<TrackedPoint>(&newPosition);
+        firstMoved = mergeTail(&newPosition);
         labels_.move(newPosition);
         colors_.move(newPosition);
     }
@@ -108,26 +69,26 @@ void SeriesPoints::putInOrder()
 
 // Sorts the points that came out of order and merges them, from the back, into the points
 // before them; a point already in place goes first among equal X, having arrived earlier.
-// Returns the first position whose point changed.
-template <class Record>
+// Where labels or colours must follow the points (newPosition), the tail is sorted with each
+// point's position, which a double holds exactly, and its Y is looked up by it. Returns the
+// first position whose point changed.
 std::size_t SeriesPoints::mergeTail(std::vector<int>* newPosition)
 {
     const std::size_t n = x_.size();
-    std::vector<Record> tail;
-    tail.reserve(n - unsortedFrom_);
-    for (std::size_t i = unsortedFrom_; i < n; ++i) {
-        if constexpr (std::is_same_v<Record, TrackedPoint>)
-            tail.push_back({x_[i], y_[i], static_cast<std::uint32_t>(i)});
-        else
-            tail.push_back({x_[i], y_[i]});
-    }
-    SortStable(tail);
+    const std::size_t from = unsortedFrom_;
+    std::vector<double> tailX(x_.begin() + from, x_.end());
+    std::vector<double> tailY(y_.begin() + from, y_.end());
+    std::vector<double> tailFrom;
+    if (newPosition)
+        for (std::size_t i = from; i < n; ++i)
+            tailFrom.push_back(static_cast<double>(i));
+    SortPointsByX(tailX.data(), newPosition ? tailFrom.data() : tailY.data(), tailX.size(), WorkerPool::Shared());
 
-    std::size_t kept = unsortedFrom_;
+    std::size_t kept = from;
     std::size_t k = n;
-    for (std::size_t j = tail.size(); j > 0;) {
+    for (std::size_t j = tailX.size(); j > 0;) {
         --k;
-        if (kept > 0 && XBefore(tail[j - 1].x, x_[kept - 1])) {
+        if (kept > 0 && XBefore(tailX[j - 1], x_[kept - 1])) {
             --kept;
             x_[k] = x_[kept];
             y_[k] = y_[kept];
@@ -135,10 +96,14 @@ std::size_t SeriesPoints::mergeTail(std::vector<int>* newPosition)
                 (*newPosition)[kept] = static_cast<int>(k);
         } else {
             --j;
-            x_[k] = tail[j].x;
-            y_[k] = tail[j].y;
-            if constexpr (std::is_same_v<Record, TrackedPoint>)
-                (*newPosition)[tail[j].from] = static_cast<int>(k);
+            x_[k] = tailX[j];
+            if (newPosition) {
+                const auto was = static_cast<std::size_t>(tailFrom[j]);
+                y_[k] = tailY[was - from];
+                (*newPosition)[was] = static_cast<int>(k);
+            } else {
+                y_[k] = tailY[j];
+            }
         }
     }
     if (newPosition)

@@ -11,12 +11,7 @@
 #include "graphics.h"
 #include "sparse_values.h"
 #include "value_array.h"
-
-// X order with NaN after every number, so that sorting has a strict weak order to follow.
-inline bool XBefore(double a, double b)
-{
-    return a < b || (b != b && a == a);
-}
+#include "x_order_key.h"
 
 // The points of one line series: X ascending, points with equal X in the order they arrived.
 // Points that arrive in order are appended; the others are put in place together, by one stable
@@ -88,7 +83,6 @@ private:
     void markUnsorted() noexcept;
     void keepLabelAndColor(std::size_t position, std::string_view label, TColor color);
     void putInOrder();
-    template <class Record>
     std::size_t mergeTail(std::vector<int>* newPosition);
     void updateBlocks();
     void scan(std::size_t begin, std::size_t end, double& low, double& high) const;

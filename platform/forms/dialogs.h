@@ -13,6 +13,9 @@ void ShowMessage(const std::string& text);
 // as caption, the name of the file being read, a bar of the bytes done over all bytes, and a
 // Cancel button (Esc too). The main form keeps repainting behind it but takes no clicks or keys.
 // Closing the main form while one exists cancels the command; the form closes once it returns.
+// What a long command is doing to the file it names.
+enum class TProgressStep { Reading, Sorting };
+
 class TProgress {
 public:
     TProgress();
@@ -22,7 +25,9 @@ public:
 
     // Called often (every few tens of milliseconds) by the command: shows where it stands and
     // handles the events that came in meanwhile. Returns false once the user has cancelled.
-    bool Update(const std::string& fileName, std::uint64_t done, std::uint64_t total);
+    // While sorting, the bar moves on its own, since how far a sort is cannot be told.
+    bool Update(const std::string& fileName, std::uint64_t done, std::uint64_t total,
+                TProgressStep step = TProgressStep::Reading);
 
 private:
     struct Native;

@@ -42,7 +42,7 @@ void LineReader::Refill()
     const std::size_t count = read_(fresh, capacity_ - end_);
     if (count == 0) {
         endOfText_ = true;
-    } else if (const void* nul = std::memchr(fresh, '\0', count)) {
+    } else if (const void* nul = std::memchr(fresh, kEndOfText, count)) {
         end_ += static_cast<std::size_t>(static_cast<const char*>(nul) - fresh);
         endOfText_ = true;
     } else {

@@ -7,11 +7,12 @@
 #include <memory>
 #include <string_view>
 
-// Splits a stream of bytes into lines while it reads them in large chunks. CR LF, LF alone and
-// CR alone each end a line; a break at the very end adds no empty line; the first NUL byte ends
-// the text, cutting the line that holds it. Nothing is trimmed. The byte just after each line
-// handed over is readable and is no digit (its break, or a NUL after the text), so a scanner can
-// stop its digit loop there without checking for the line's end.
+#include "line_breaks.h"
+
+// Splits a stream of bytes into lines, by the rules of line_breaks.h, while it reads them in
+// large chunks. The byte just after each line handed over is readable and is no digit (its
+// break, or a NUL after the text), so a scanner can stop its digit loop there without checking
+// for the line's end.
 class LineReader {
 public:
     // Fills up to capacity bytes of the buffer and returns how many it filled, 0 at the end.
@@ -41,7 +42,7 @@ private:
     void Refill();
     void Compact();
     void Shift(Search& search, std::size_t offset);
-    void WriteSentinel() { buffer_[end_] = '\0'; }
+    void WriteSentinel() { buffer_[end_] = kEndOfText; }
 
     ReadFunction read_;
     std::size_t capacity_;
@@ -51,27 +52,18 @@ private:
     std::size_t end_ = 0;
     Search lineFeed_;
     Search carriageReturn_;
-    // The last line ended with a CR at the end of the buffer; an LF that follows belongs to it.
-    bool pendingCarriageReturn_ = false;
     bool endOfText_ = false;
 };
 
 inline bool LineReader::TakeLine(std::string_view& line)
 {
     char* const data = buffer_.get();
-    if (pendingCarriageReturn_) {
-        if (begin_ == end_)
-            return false;
-        if (data[begin_] == '\n')
-            ++begin_;
-        pendingCarriageReturn_ = false;
-    }
-    const std::size_t stop = std::min(Find('\n', lineFeed_), Find('\r', carriageReturn_));
-    if (stop == kNone)
+    const std::size_t stop = std::min(Find(kLineFeed, lineFeed_), Find(kCarriageReturn, carriageReturn_));
+    // A CR that ends the bytes read so far may be half of a CR LF: the next read tells.
+    if (stop == kNone || (stop + 1 == end_ && data[stop] == kCarriageReturn && !endOfText_))
         return false;
     line = {data + begin_, stop - begin_};
-    begin_ = stop + 1;
-    pendingCarriageReturn_ = data[stop] == '\r';
+    begin_ = stop + BreakLength(data[stop], data[stop + 1]);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "number_grammar.h"
 
+#include "line_breaks.h"
 #include "sysutils.h"
 
 #include <fast_float/fast_float.h>
@@ -240,7 +241,7 @@ const char* ConvertLeadingNumber(const char* text, char separator, NumberStop st
     const char* const end = Scan<ScanEnd::BeforeLineEnd>(text, nullptr, separator, number);
     if (end == nullptr)
         return nullptr;
-    const bool stopped = stop == NumberStop::Space ? *end == ' ' : *end == '\n' || *end == '\r' || *end == '\0';
+    const bool stopped = stop == NumberStop::Space ? *end == ' ' : IsLineBreak(*end) || *end == kEndOfText;
     if (!stopped)
         return nullptr;
     value = Value({text, static_cast<std::size_t>(end - text)}, number, separator);

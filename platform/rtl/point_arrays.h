@@ -1,13 +1,14 @@
 #pragma once
 
-#include "huge_page_array.h"
+#include "value_array.h"
 
 #include <cstddef>
 
-// The points of one series data file, handed over whole: X and Y values at the same positions.
+// The points of one series data file, handed over whole: X and Y values at the same positions,
+// the first Count of the arrays' values.
 struct PointArrays {
-    HugePageArray X;
-    HugePageArray Y;
+    ValueArray X;
+    ValueArray Y;
     std::size_t Count = 0;
     // X never falls from one point to the next (equal X may follow each other).
     bool Ascending = true;

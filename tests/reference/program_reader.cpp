@@ -111,26 +111,49 @@ ReadOutcome ProgramReader::Read(const std::vector<std::string>& contents, char s
     return outcome;
 }
 
+namespace {
+
+// Adds one file's read to the outcome; false when the reading stops there.
+bool Add(ReadOutcome& outcome, const SeriesFileRead& read)
+{
+    std::vector<Point>& points = outcome.files.emplace_back();
+    for (std::size_t i = 0; i < read.points.Count; ++i)
+        points.emplace_back(read.points.X.data()[i], read.points.Y.data()[i]);
+    if (const std::string problem = Inconsistency(read.points); !problem.empty()) {
+        outcome.failure = ReadFailure::Other;
+        outcome.message = problem;
+        return false;
+    }
+    if (read.failure) {
+        Fail(outcome, read.failure);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 ReadOutcome ProgramReader::Read(SeriesReader& reader, const std::vector<std::string>& contents, char separator)
 {
     const std::vector<std::string> names = write(contents);
     const SeparatorFor use(separator);
     ReadOutcome outcome;
-    for (const std::string& name : names) {
-        const SeriesFileRead read = reader.Read(name);
-        std::vector<Point>& points = outcome.files.emplace_back();
-        for (std::size_t i = 0; i < read.points.Count; ++i)
-            points.emplace_back(read.points.X.data()[i], read.points.Y.data()[i]);
-        if (const std::string problem = Inconsistency(read.points); !problem.empty()) {
-            outcome.failure = ReadFailure::Other;
-            outcome.message = problem;
+    for (const std::string& name : names)
+        if (!Add(outcome, reader.Read(name)))
             break;
-        }
-        if (read.failure) {
-            Fail(outcome, read.failure);
+    return outcome;
+}
+
+ReadOutcome ProgramReader::ReadList(const SeriesReaderOptions& options, const std::vector<std::string>& contents,
+                                    char separator)
+{
+    const std::vector<std::string> names = write(contents);
+    const SeparatorFor use(separator);
+    ReadOutcome outcome;
+    SeriesLoad load(names, {}, options);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (!Add(outcome, load.ReadNext()))
             break;
-        }
-    }
     return outcome;
 }
 

@@ -7,6 +7,7 @@
 #include "reference_reader.h"
 
 class SeriesReader;
+struct SeriesReaderOptions;
 
 // The program's own readers, fed from bytes: each content goes into a file of its own in a
 // private temporary directory, and the files are read in turn as a load reads them, stopping at
@@ -22,6 +23,9 @@ public:
     ReadOutcome Read(const std::vector<std::string>& contents, char separator);
     // Through the reader a load uses: each file's points in ascending X, equal X in file order.
     ReadOutcome Read(SeriesReader& reader, const std::vector<std::string>& contents, char separator);
+    // Through the load of the whole list, as the command reads it: the same, with runs of files
+    // of one chunk read side by side.
+    ReadOutcome ReadList(const SeriesReaderOptions& options, const std::vector<std::string>& contents, char separator);
 
 private:
     std::vector<std::string> write(const std::vector<std::string>& contents) const;

@@ -94,14 +94,15 @@ TProgress::~TProgress()
     }
 }
 
-bool TProgress::Update(const std::string& fileName, std::uint64_t done, std::uint64_t total)
+bool TProgress::Update(const std::string& fileName, std::uint64_t done, std::uint64_t total, TProgressStep step)
 {
     Native& progress = *native_;
     if (!progress.cancelled && !progress.opened && Now() - progress.start >= kProgressDelay)
         progress.open();
     if (!progress.cancelled && progress.dialog != nullptr) {
-        progress.dialog->SetText(QStringLiteral("Reading %1").arg(NativeText(fileName)));
-        progress.dialog->SetProgress(done, total);
+        const bool sorting = step == TProgressStep::Sorting;
+        progress.dialog->SetText((sorting ? QStringLiteral("Sorting %1") : QStringLiteral("Reading %1")).arg(NativeText(fileName)));
+        progress.dialog->SetProgress(sorting ? 0 : done, sorting ? 0 : total);
         if (!progress.dialog->isVisible()) {
             progress.dialog->show();
             progress.dialog->activateWindow();

@@ -149,6 +149,25 @@ TEST_F(Progress, BarShowsBytesOfAnySize)
     }
 }
 
+// A sort cannot tell how far it is: the dialog names it with the file and its bar moves on its
+// own; reading the next file brings the bytes back, and Cancel stops a sort as it stops a read.
+TEST_F(Progress, SortingNamesTheFileWithAMovingBarAndCanBeCancelled)
+{
+    auto progress = openProgress();
+    QDialog& dialog = *ShownProgressDialog();
+    QProgressBar& bar = BarOf(dialog);
+    EXPECT_TRUE(progress->Update("s1.dat", 100, 200, TProgressStep::Sorting));
+    EXPECT_EQ(LabelOf(dialog), "Sorting s1.dat");
+    EXPECT_EQ(bar.minimum(), 0);
+    EXPECT_EQ(bar.maximum(), 0) << "a bar with no range moves on its own";
+    EXPECT_TRUE(progress->Update("s2.dat", 150, 200));
+    EXPECT_EQ(LabelOf(dialog), "Reading s2.dat");
+    EXPECT_EQ(bar.value() * 100 / bar.maximum(), 75);
+    EXPECT_TRUE(progress->Update("s2.dat", 200, 200, TProgressStep::Sorting));
+    QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->buttons()[0], Qt::LeftButton);
+    EXPECT_FALSE(progress->Update("s2.dat", 200, 200, TProgressStep::Sorting));
+}
+
 struct Cancellation {
     const char* name;
     std::function<void(QDialog&)> act;

@@ -213,8 +213,8 @@ namespace {
 PointArrays ArraysOf(const std::vector<double>& xs, const std::vector<double>& ys)
 {
     PointArrays points;
-    points.X = HugePageArray(xs.size());
-    points.Y = HugePageArray(ys.size());
+    points.X = ValueArray::Uninitialized(xs.size());
+    points.Y = ValueArray::Uninitialized(ys.size());
     std::copy(xs.begin(), xs.end(), points.X.data());
     std::copy(ys.begin(), ys.end(), points.Y.data());
     points.Count = xs.size();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <thread>
 #include <typeinfo>
@@ -80,32 +82,49 @@ Load LoadSequentially(const std::vector<std::string>& names)
     return load;
 }
 
+// Adds what reading one file gave to the load; false when the load stops there.
+bool Add(Load& load, const std::string& name, const SeriesFileRead& read)
+{
+    const PointArrays& points = read.points;
+    load.files.emplace_back();
+    for (std::size_t i = 0; i < points.Count; ++i)
+        load.files.back().push_back(Bits(points.X.data()[i], points.Y.data()[i]));
+    if (points.Count > 0) {
+        const auto [low, high] = std::minmax_element(points.Y.data(), points.Y.data() + points.Count);
+        EXPECT_EQ(points.YMinimum, *low) << name;
+        EXPECT_EQ(points.YMaximum, *high) << name;
+    }
+    EXPECT_TRUE(points.Ascending) << name;
+    if (!read.failure)
+        return true;
+    try {
+        std::rethrow_exception(read.failure);
+    } catch (const std::exception& e) {
+        load.failureClass = ClassOf(e);
+        load.failureMessage = e.what();
+    }
+    return false;
+}
+
 Load LoadInParallel(const std::vector<std::string>& names, SeriesReaderOptions options)
 {
     Load load;
     SeriesReader reader(std::move(options));
-    for (const std::string& name : names) {
-        const SeriesFileRead read = reader.Read(name);
-        const PointArrays& points = read.points;
-        load.files.emplace_back();
-        for (std::size_t i = 0; i < points.Count; ++i)
-            load.files.back().push_back(Bits(points.X.data()[i], points.Y.data()[i]));
-        if (points.Count > 0) {
-            const auto [low, high] = std::minmax_element(points.Y.data(), points.Y.data() + points.Count);
-            EXPECT_EQ(points.YMinimum, *low) << name;
-            EXPECT_EQ(points.YMaximum, *high) << name;
-        }
-        EXPECT_TRUE(points.Ascending) << name;
-        if (read.failure) {
-            try {
-                std::rethrow_exception(read.failure);
-            } catch (const std::exception& e) {
-                load.failureClass = ClassOf(e);
-                load.failureMessage = e.what();
-            }
+    for (const std::string& name : names)
+        if (!Add(load, name, reader.Read(name)))
             break;
-        }
-    }
+    return load;
+}
+
+// The files through the load of a list, as the command reads them: runs of files of one chunk
+// side by side.
+Load LoadTheList(const std::vector<std::string>& names, SeriesReaderOptions options)
+{
+    Load load;
+    SeriesLoad list(names, {}, std::move(options));
+    for (const std::string& name : names)
+        if (!Add(load, name, list.ReadNext()))
+            break;
     return load;
 }
 
@@ -224,14 +243,16 @@ TEST_P(ReaderAgreement, MatchesTheSequentialReaderAtAnyChunkSize)
     ScratchDirectory scratch;
     const std::vector<std::string> names = MakeFiles(GetParam().files);
     const Load expected = LoadSequentially(names);
-    for (const Forcing& forcing : kForcings) {
-        const Load load = LoadInParallel(names, {forcing.chunkSize, forcing.threads, {}});
-        SCOPED_TRACE("chunks of " + std::to_string(forcing.chunkSize) + " bytes, "
-                     + std::to_string(forcing.threads) + " threads");
-        EXPECT_EQ(load.files, expected.files);
-        EXPECT_EQ(load.failureClass, expected.failureClass);
-        EXPECT_EQ(load.failureMessage, expected.failureMessage);
-    }
+    for (const Forcing& forcing : kForcings)
+        for (const bool wholeList : {false, true}) {
+            const SeriesReaderOptions options{forcing.chunkSize, forcing.threads, {}};
+            const Load load = wholeList ? LoadTheList(names, options) : LoadInParallel(names, options);
+            SCOPED_TRACE("chunks of " + std::to_string(forcing.chunkSize) + " bytes, "
+                         + std::to_string(forcing.threads) + " threads" + (wholeList ? ", the whole list" : ""));
+            EXPECT_EQ(load.files, expected.files);
+            EXPECT_EQ(load.failureClass, expected.failureClass);
+            EXPECT_EQ(load.failureMessage, expected.failureMessage);
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReaderAgreement, testing::ValuesIn(kCases));
@@ -297,6 +318,202 @@ TEST(SeriesReader, CancelledKeepsAPrefixOfThePointsAndFailsWithEAbort)
     }
     for (std::size_t i = 0; i < read.points.Count; ++i)
         ASSERT_EQ(read.points.X.data()[i], static_cast<double>(i));
+}
+
+// The memory check before a sort: points out of order need the memory of the sort as well as
+// their own, and when it is not to be had they go, with the failure found before the sort still
+// the one reported.
+struct SortMemoryCase {
+    std::string name;
+    std::string bytes;
+    std::uint64_t memory;
+    std::size_t points;       // kept
+    std::string failureClass; // empty for none
+};
+
+void PrintTo(const SortMemoryCase& sortCase, std::ostream* out)
+{
+    *out << sortCase.name;
+}
+
+class SortMemory : public testing::TestWithParam<SortMemoryCase> {};
+
+TEST_P(SortMemory, KeepsThePointsOnlyWhenTheirSortFits)
+{
+    const SortMemoryCase& sortCase = GetParam();
+    ScratchDirectory scratch;
+    ScratchDirectory::WriteFile("s1.dat", sortCase.bytes);
+    const std::uint64_t memory = sortCase.memory;
+    const SeriesFileRead read =
+        SeriesReader({4, 2, [memory] { return std::optional<std::uint64_t>(memory); }}).Read("s1.dat");
+    EXPECT_EQ(read.points.Count, sortCase.points);
+    EXPECT_TRUE(std::is_sorted(read.points.X.data(), read.points.X.data() + read.points.Count));
+    if (sortCase.failureClass.empty()) {
+        EXPECT_FALSE(read.failure);
+        return;
+    }
+    ASSERT_TRUE(read.failure);
+    try {
+        std::rethrow_exception(read.failure);
+    } catch (const std::exception& e) {
+        EXPECT_EQ(ClassOf(e), sortCase.failureClass) << e.what();
+    }
+}
+
+// Ten points out of order: 160 bytes for them, 180 with their sort; 176 for eleven lines.
+const std::string kTenOutOfOrder = "9 0\n8 1\n7 2\n6 3\n5 4\n0 5\n1 6\n2 7\n3 8\n4 9\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SortMemory,
+    testing::Values(SortMemoryCase{"OutOfOrderWithRoomForTheSort", kTenOutOfOrder, 180, 10, ""},
+                    SortMemoryCase{"OutOfOrderWithRoomForThePointsOnly", kTenOutOfOrder, 179, 0,
+                                   typeid(std::bad_alloc).name()},
+                    SortMemoryCase{"FailedLineBeforeASortThatDoesNotFit", kTenOutOfOrder + "x\n", 176, 0,
+                                   typeid(EConvertError).name()},
+                    SortMemoryCase{"InOrderNeedsNoRoomForASort", "0 0\n1 1\n2 2\n3 3\n4 4\n5 5\n6 6\n7 7\n8 8\n9 9\n",
+                                   160, 10, ""}));
+
+namespace {
+
+// A file that takes one worker on chunks of 64 bytes, each read on its own, several times as
+// long to read as the first wait.
+void WriteSlowFile(const std::string& name)
+{
+    std::string text;
+    for (int i = 0; i < 400000; ++i)
+        text += std::to_string(i) + " " + std::to_string(i % 7) + "\n";
+    ScratchDirectory::WriteFile(name, text);
+}
+
+struct WaitingFailed : std::runtime_error {
+    WaitingFailed() : std::runtime_error("the progress window failed") {}
+};
+
+}  // namespace
+
+// What the waiting function throws is the read's failure, and it stops the workers before the
+// read's arrays, file and chunks go: the reader is then ready for the next file at once.
+TEST(SeriesReader, AWaitingFunctionThatThrowsEndsTheReadWithItsFailure)
+{
+    ScratchDirectory scratch;
+    WriteSlowFile("s1.dat");
+    ScratchDirectory::WriteFile("s2.dat", "1 2\n3 4\n");
+    SeriesReader reader({64, 1, {}});
+    int calls = 0;
+    const SeriesFileRead thrown = reader.Read("s1.dat", [&calls](std::uint64_t, std::uint64_t) -> bool {
+        ++calls;
+        throw WaitingFailed();
+    });
+    ASSERT_GT(calls, 0) << "the read beat the first wait";
+    EXPECT_THROW(std::rethrow_exception(thrown.failure), WaitingFailed);
+    const SeriesFileRead next = reader.Read("s2.dat");
+    EXPECT_FALSE(next.failure);
+    ASSERT_EQ(next.points.Count, 2u);
+    EXPECT_EQ(next.points.X.data()[1], 3.0);
+    EXPECT_EQ(next.points.Y.data()[1], 4.0);
+}
+
+// A run of short reads still tells the caller where it stands every 30 ms or so: a read that
+// ends when the last call is that long ago calls once more, with the whole file dealt with, and
+// Cancel there ends the read with EAbort, its points kept.
+TEST(SeriesReader, CallsTheWaitingFunctionAtTheEndOfAReadWhenTheLastCallIsLongAgo)
+{
+    ScratchDirectory scratch;
+    ScratchDirectory::WriteFile("s1.dat", "1 2\n3 4\n");
+    SeriesReader reader({4, 2, {}});
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
+    const auto cancel = [&calls](std::uint64_t done, std::uint64_t total) {
+        calls.emplace_back(done, total);
+        return false;
+    };
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    const SeriesFileRead late = reader.Read("s1.dat", cancel);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], std::make_pair(std::uint64_t{8}, std::uint64_t{8}));
+    EXPECT_THROW(std::rethrow_exception(late.failure), EAbort);
+    EXPECT_EQ(late.points.Count, 2u);
+}
+
+// Cancel, or a waiting function that throws, while a run of small files is read side by side:
+// the files before the first one not read whole are kept, and that one fails with EAbort or
+// what was thrown, as when they are read one by one; when every file was read by then, the last
+// one fails so, its points kept, so that the load still stops.
+TEST(SeriesLoad, StoppedAmongSmallFilesKeepsTheWholeFilesBeforeAndFailsAtTheNext)
+{
+    constexpr int kFiles = 3000;
+    ScratchDirectory scratch;
+    std::vector<std::string> names;
+    for (int i = 0; i < kFiles; ++i) {
+        names.push_back("s" + std::to_string(i + 1) + ".dat");
+        ScratchDirectory::WriteFile(names.back(), Lines(100, i, 1));
+    }
+    for (const bool throws : {false, true}) {
+        SCOPED_TRACE(throws ? "the waiting function throws" : "cancelled");
+        std::vector<std::string> shown;
+        SeriesLoad load(names, [&](const LoadProgress& progress) {
+            EXPECT_LE(progress.done, progress.total);
+            EXPECT_FALSE(progress.sorting);
+            shown.push_back(progress.file);
+            if (throws)
+                throw WaitingFailed();
+            return false;
+        }, {std::size_t{1} << 20, 1, {}});
+        int whole = 0;
+        SeriesFileRead read;
+        for (; whole < kFiles; ++whole) {
+            read = load.ReadNext();
+            if (read.failure)
+                break;
+            ASSERT_EQ(read.points.Count, 100u) << names[static_cast<std::size_t>(whole)];
+            ASSERT_EQ(read.points.X.data()[0], whole + 0.25);
+        }
+        if (shown.empty()) {
+            EXPECT_EQ(whole, kFiles) << "the files beat the first wait";
+            continue;
+        }
+        ASSERT_LT(whole, kFiles);
+        if (throws)
+            EXPECT_THROW(std::rethrow_exception(read.failure), WaitingFailed);
+        else
+            EXPECT_THROW(std::rethrow_exception(read.failure), EAbort);
+        // Stopped once every file was read, the last one keeps its points.
+        if (whole == kFiles - 1 && read.points.Count == 100)
+            continue;
+        EXPECT_EQ(read.points.Count, 0u);
+        EXPECT_NE(std::find(names.begin(), names.end(), shown[0]), names.end()) << shown[0];
+    }
+}
+
+// A large file out of order: its sort is a step of the progress of its own, named with the
+// file, and Cancel there ends the read with EAbort and no points, since they are in no order.
+TEST(SeriesLoad, NamesTheSortAndCancelsThere)
+{
+    ScratchDirectory scratch;
+    std::mt19937_64 random(1);
+    std::string text;
+    for (int i = 0; i < 2'000'000; ++i)
+        text += std::to_string(random() % 1'000'000) + " " + std::to_string(i % 97) + "\n";
+    ScratchDirectory::WriteFile("s1.dat", text);
+    const std::uint64_t size = text.size();
+    int sortingCalls = 0;
+    SeriesLoad load({"s1.dat"}, [&](const LoadProgress& progress) {
+        if (!progress.sorting)
+            return true;
+        ++sortingCalls;
+        EXPECT_EQ(progress.file, "s1.dat");
+        EXPECT_EQ(progress.done, size);
+        EXPECT_EQ(progress.total, size);
+        return false;
+    }, {std::size_t{1} << 20, 1, {}});
+    const SeriesFileRead read = load.ReadNext();
+    if (sortingCalls == 0) {
+        EXPECT_FALSE(read.failure) << "the sort beat the first wait";
+        EXPECT_EQ(read.points.Count, 2'000'000u);
+        return;
+    }
+    EXPECT_EQ(sortingCalls, 1);
+    EXPECT_THROW(std::rethrow_exception(read.failure), EAbort);
+    EXPECT_EQ(read.points.Count, 0u);
 }
 
 // A writer truncating, rewriting and appending to the file while it is read: each read ends,

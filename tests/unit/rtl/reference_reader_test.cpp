@@ -106,6 +106,10 @@ TEST(ReaderAgainstReference, AgreeOnEveryCorpusInput)
         SeriesReader reader({input.chunkSize, input.threads, {}});
         EXPECT_EQ(OutcomeDifference(InXOrder(expected), program.Read(reader, input.contents, input.separator)), "")
             << "SeriesReader, " << entry.path().filename().string();
+        EXPECT_EQ(OutcomeDifference(InXOrder(expected),
+                                    program.ReadList({input.chunkSize, input.threads, {}}, input.contents, input.separator)),
+                  "")
+            << "SeriesLoad, " << entry.path().filename().string();
         ++inputs;
     }
     EXPECT_GT(inputs, 100);

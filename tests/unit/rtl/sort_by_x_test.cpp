@@ -1,4 +1,4 @@
-#include "sort_points.h"
+#include "sort_by_x.h"
 #include "worker_pool.h"
 
 #include <algorithm>
@@ -15,7 +15,7 @@
 
 namespace {
 
-enum class Order { Random, FewDistinct, Descending, DescendingWithRuns, Ascending, AllEqual };
+enum class Order { Random, FewDistinct, Descending, DescendingWithRuns, DescendingLongRuns, Ascending, AllEqual };
 
 struct SortCase {
     std::string name;
@@ -35,6 +35,8 @@ std::vector<std::pair<double, double>> MakePoints(const SortCase& sortCase)
         case Order::FewDistinct: x = (random() % 2 ? -0.0 : 0.0) + static_cast<double>(random() % 5); break;
         case Order::Descending: x = -n; break;
         case Order::DescendingWithRuns: x = i % 3 == 0 ? -0.0 : -std::floor(n / 3); break;
+        // Runs of equal X, signed zeros among them, that reach across the threads' shares.
+        case Order::DescendingLongRuns: x = (i % 2 ? -0.0 : 0.0) - std::floor(n / 1000); break;
         case Order::Ascending: x = n; break;
         case Order::AllEqual: x = i % 2 ? 0.0 : -0.0; break;
         }
@@ -57,20 +59,22 @@ TEST_P(SortPoints, AgreesWithAStableSort)
     const auto original = MakePoints(GetParam());
     auto expected = original;
     std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const unsigned threads : {0u, 1u, 2u, 3u, 8u}) {
-        WorkerPool pool(threads);
-        std::vector<double> x, y;
-        for (const auto& [px, py] : original) {
-            x.push_back(px);
-            y.push_back(py);
+    // The caller's thread works with the workers, or only waits for them.
+    for (const bool waits : {false, true})
+        for (const unsigned threads : {0u, 1u, 2u, 3u, 8u}) {
+            WorkerPool pool(threads);
+            std::vector<double> x, y;
+            for (const auto& [px, py] : original) {
+                x.push_back(px);
+                y.push_back(py);
+            }
+            SortPointsByX(x.data(), y.data(), x.size(), pool, waits ? SortWaiting([] { return true; }) : SortWaiting());
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(x[i]), std::bit_cast<std::uint64_t>(expected[i].first))
+                    << threads << " threads, waiting " << waits << ", position " << i;
+                ASSERT_EQ(y[i], expected[i].second) << threads << " threads, waiting " << waits << ", position " << i;
+            }
         }
-        SortPointsByX(x.data(), y.data(), x.size(), pool);
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(x[i]), std::bit_cast<std::uint64_t>(expected[i].first))
-                << threads << " threads, position " << i;
-            ASSERT_EQ(y[i], expected[i].second) << threads << " threads, position " << i;
-        }
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, SortPoints,
@@ -80,5 +84,6 @@ INSTANTIATE_TEST_SUITE_P(Orders, SortPoints,
                                          SortCase{"FewDistinctMany", Order::FewDistinct, 70001},
                                          SortCase{"DescendingMany", Order::Descending, 65536},
                                          SortCase{"DescendingWithRunsMany", Order::DescendingWithRuns, 50000},
+                                         SortCase{"DescendingLongRunsMany", Order::DescendingLongRuns, 50000},
                                          SortCase{"AscendingMany", Order::Ascending, 40000},
                                          SortCase{"AllEqualMany", Order::AllEqual, 33333}));

@@ -1,0 +1,7 @@
+#pragma once
+
+// One point of a series: its X and its Y.
+struct Point {
+    double x;
+    double y;
+};

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+// An owning array of doubles, the one kind in which points are kept from the file to the chart.
+// It comes in two kinds of memory, its own business:
+// - Uninitialized(count): room that the threads which first write it fault in side by side. An
+//   array of at least 2 MiB is mapped for it alone, 2 MiB aligned so that a kernel that hands
+//   out huge pages unasked can, and unmapped when it goes, so that its memory is the system's
+//   again at once; a smaller one comes from malloc, which keeps small arrays together.
+// - push_back: grown on malloc/realloc. Large blocks are remapped by the system rather than
+//   copied when they grow, and unused capacity costs address space, not memory, until written;
+//   trim() hands the slack back in place. This keeps a series of millions of points near 8
+//   bytes per value without a copy at every doubling.
+class ValueArray {
+public:
+    ValueArray() = default;
+    // count values, none of them written yet. Throws std::bad_alloc when the address space is
+    // not to be had.
+    static ValueArray Uninitialized(std::size_t count);
+    ~ValueArray() { free(); }
+    ValueArray(ValueArray&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)),
+          size_(std::exchange(other.size_, 0)),
+          capacity_(std::exchange(other.capacity_, 0)),
+          mapped_(std::exchange(other.mapped_, false))
+    {
+    }
+    ValueArray& operator=(ValueArray&& other) noexcept
+    {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+        std::swap(mapped_, other.mapped_);
+        return *this;
+    }
+    ValueArray(const ValueArray&) = delete;
+    ValueArray& operator=(const ValueArray&) = delete;
+
+    std::size_t size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
+    double operator[](std::size_t i) const noexcept { return data_[i]; }
+    double& operator[](std::size_t i) noexcept { return data_[i]; }
+    double* data() noexcept { return data_; }
+    const double* data() const noexcept { return data_; }
+    const double* begin() const noexcept { return data_; }
+    const double* end() const noexcept { return data_ + size_; }
+    double back() const noexcept { return data_[size_ - 1]; }
+    std::size_t capacityBytes() const noexcept { return capacity_ * sizeof(double); }
+
+    void push_back(double value)
+    {
+        if (size_ == capacity_) [[unlikely]]
+            reallocate(capacity_ < 16 ? 16 : capacity_ * 2);
+        data_[size_++] = value;
+    }
+
+    // Keeps the first count values (count at most size()); the room stays.
+    void truncate(std::size_t count) noexcept { size_ = count; }
+
+    // Gives back capacity beyond a sixty-fourth of the size. A mapped array keeps its slack,
+    // which costs address space only, since nothing wrote it.
+    void trim()
+    {
+        if (!mapped_ && capacity_ - size_ > size_ / 64)
+            reallocate(size_);
+    }
+
+private:
+    void free() noexcept;
+    [[gnu::noinline]] void reallocate(std::size_t capacity);
+
+    double* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+    bool mapped_ = false;
+};
