@@ -5,6 +5,7 @@
 #include "series_chunk.h"
 #include "sort_points.h"
 #include "sysutils.h"
+#include "usable_cpus.h"
 #include "worker_pool.h"
 
 #include <algorithm>
@@ -25,24 +26,16 @@ std::uint64_t SeriesFileSize(const std::string& name)
 
 struct SeriesReader::Workers {
     explicit Workers(unsigned threads)
-        : pool(threads != 0 ? threads : WorkerPool::HardwareThreads()), buffers(NeedWorkers(pool))
+        : pool(threads != 0 ? threads : UsableCpus()), buffers(pool.Threads())
     {
-    }
-
-    // Under a limit on address space the stacks of threads run out first: fewer workers do the
-    // same work, and none at all is a lack of memory.
-    static std::size_t NeedWorkers(const WorkerPool& pool)
-    {
-        if (pool.Workers() == 0)
-            throw std::bad_alloc();
-        return pool.Workers();
     }
 
     // A pool of the reader's own, not the chart's shared one: while a file is read, the caller
     // waits for the batch and keeps the window alive, and a repaint then runs on the chart's
     // pool, which must not wait for the reader's batch to end.
     WorkerPool pool;
-    // One scratch buffer for each worker's chunk.
+    // One scratch buffer for each thread's chunk: the caller's too, which reads alone when the
+    // system gives no worker.
     std::vector<ChunkBuffer> buffers;
 };
 

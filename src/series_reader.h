@@ -18,7 +18,7 @@ std::uint64_t SeriesFileSize(const std::string& name);
 struct SeriesReaderOptions {
     // Bytes of a file that one worker reads and parses at a time.
     std::size_t chunkSize = std::size_t{1} << 20;
-    // Worker threads; 0 gives one for each hardware thread.
+    // Worker threads; 0 gives one for each CPU the process may use.
     unsigned threads = 0;
     // The bytes the process may still take; empty asks the system (AvailableMemory).
     std::function<std::optional<std::uint64_t>()> availableMemory;
