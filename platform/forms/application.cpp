@@ -11,6 +11,7 @@
 #include "native_access.h"
 #include "program_icon.h"
 #include "sysutils.h"
+#include "toolkit_threads.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ void TApplication::Initialize(int& argc, char** argv)
 {
     if (QCoreApplication::instance() == nullptr)
         native_->ownApplication = std::make_unique<QApplication>(argc, argv);
+    KeepToolkitThreads();
     title_ = ApplicationTitle(argc > 0 && argv[0] != nullptr ? argv[0] : "");
     QApplication::setWindowIcon(ProgramIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral(SERIESPLOT_DESKTOP_ID));
