@@ -4,6 +4,7 @@
 #include <clocale>
 #include <new>
 
+#include "allocator_memory.h"
 #include "application_title.h"
 #include "error_box.h"
 #include "form_native.h"
@@ -50,6 +51,7 @@ TApplication::~TApplication() = default;
 
 void TApplication::Initialize(int& argc, char** argv)
 {
+    KeepAllocatorReturning();
     if (QCoreApplication::instance() == nullptr)
         native_->ownApplication = std::make_unique<QApplication>(argc, argv);
     KeepToolkitThreads();

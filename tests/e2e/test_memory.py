@@ -12,6 +12,7 @@ import tempfile
 import unittest
 
 import accessibility
+import control_groups
 import harness
 from big_series import LINES_PER_FILE, write_big_series
 from harness import wait_for
@@ -20,49 +21,6 @@ TITLE = "seriesplot"
 NAMES = tuple(f"s{number:02}.dat" for number in range(1, 11))
 POINT_BYTES = LINES_PER_FILE * len(NAMES) * 16
 MB = 1 << 20
-
-
-def memory_group_root():
-    """Where this process's memory control group lives, as (directory, cgroup v2?), or None."""
-    mounts = {}
-    with open("/proc/self/mountinfo") as info:
-        for line in info:
-            fields, _, super_part = line.partition(" - ")
-            kind, _, options = super_part.split()[:3]
-            mount_point = fields.split()[4]
-            if kind == "cgroup2":
-                mounts.setdefault("v2", mount_point)
-            elif kind == "cgroup" and "memory" in options.split(","):
-                mounts["v1"] = mount_point
-    with open("/proc/self/cgroup") as groups:
-        for line in groups:
-            number, controllers, path = line.rstrip("\n").split(":", 2)
-            if "v1" in mounts and "memory" in controllers.split(","):
-                return os.path.join(mounts["v1"], path.lstrip("/")), False
-            if "v2" in mounts and number == "0" and "v1" not in mounts:
-                return os.path.join(mounts["v2"], path.lstrip("/")), True
-    return None
-
-
-def make_memory_group(limit):
-    """A new memory control group under this process's own, limited to limit bytes; or a text
-    that says why none can be made here."""
-    root = memory_group_root()
-    if root is None:
-        return None, "no memory control group is mounted"
-    parent, v2 = root
-    group = os.path.join(parent, f"seriesplot-test-{os.getpid()}")
-    try:
-        os.mkdir(group)
-    except OSError as error:
-        return None, f"cannot make a control group under {parent}: {error}"
-    try:
-        with open(os.path.join(group, "memory.max" if v2 else "memory.limit_in_bytes"), "w") as out:
-            out.write(str(limit))
-    except OSError as error:
-        os.rmdir(group)
-        return None, f"cannot limit the memory of a new control group under {parent}: {error}"
-    return group, None
 
 
 class MemoryLimit(unittest.TestCase):
@@ -126,12 +84,12 @@ class MemoryLimit(unittest.TestCase):
 
     def test_a_memory_control_group(self):
         limit = 600 * MB
-        group, why_not = make_memory_group(limit)
+        group, why_not = control_groups.make_group(
+            "memory", lambda v2: {"memory.max" if v2 else "memory.limit_in_bytes": limit})
         if group is None:
             self.skipTest(f"no memory control group can be made here: {why_not}")
         self.addCleanup(os.rmdir, group)
-        join_group = ["sh", "-c", 'echo $$ > "$0/cgroup.procs" && exec "$@"', group]
-        self.start(launcher=join_group)
+        self.start(launcher=control_groups.launcher(group))
         self.assert_load_stops_with_out_of_memory_and_the_program_goes_on()
 
 

@@ -1,0 +1,85 @@
+#!/usr/bin/python3
+"""What Load Series takes and Free All Series gives back, over cycles, through the real window.
+
+Prints the program's address space (VmSize) and resident memory (VmRSS) before a load, after it
+and after Free All, for 4 cycles, for 3 files of 1e7 points and for 2,000 files of 1e4 points.
+Runs the program on a private Xvfb. Usage: free_all_cycles.py EXECUTABLE [CYCLES]
+"""
+
+import os
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
+
+import harness  # noqa: E402
+
+MB = 1 << 20
+
+
+def write_files(directory, files, points):
+    """files files of points ascending points each, one file's bytes linked under every name."""
+    names = [f"s{number:05}.dat" for number in range(files)]
+    first = os.path.join(directory, names[0])
+    with open(first, "w") as out:
+        for start in range(0, points, 1_000_000):
+            out.write("".join(f"{x} 0.123456789\n" for x in range(start, min(points, start + 1_000_000))))
+    for name in names[1:]:
+        os.link(first, os.path.join(directory, name))
+
+
+def memory(pid):
+    with open(f"/proc/{pid}/status") as status:
+        fields = dict(line.split(":", 1) for line in status)
+    return tuple(int(fields[key].split()[0]) * 1024 // MB for key in ("VmSize", "VmRSS"))
+
+
+def wait_for_the_command(session, window):
+    """Returns once the program takes keys again, with its File menu open: during a command
+    they are dropped."""
+    def menu_opens():
+        session.focus(window)
+        session.key("alt+f")
+        try:
+            harness.wait_for(session.popups, 1.0, "the File menu")
+        except harness.HarnessError:
+            return False
+        return True
+    harness.wait_for(menu_opens, 600, "the command to end", interval=0.2)
+
+
+def cycles(executable, files, points, count):
+    with tempfile.TemporaryDirectory(prefix="seriesplot-bench-memory-") as directory:
+        write_files(directory, files, points)
+        with harness.Session(executable, directory) as session:
+            window = session.main_window("Form1", timeout=60)
+            pid = session.program.pid
+            for cycle in range(1, count + 1):
+                before = memory(pid)
+                session.choose(window, "alt+f", "l")
+                wait_for_the_command(session, window)
+                loaded = memory(pid)
+                session.key("f")  # Free All Series, in the File menu that the wait left open
+                session.wait_for_no_popup()
+                wait_for_the_command(session, window)
+                freed = memory(pid)
+                session.key("Escape")
+                session.wait_for_no_popup()
+                yield cycle, before, loaded, freed
+            session.choose(window, "alt+f", "e", wait_closed=False)
+
+
+def main():
+    executable = os.path.abspath(sys.argv[1])
+    count = int(sys.argv[2]) if len(sys.argv) > 2 else 4
+    print(f"{'work':<22} {'cycle':>5} {'VmSize before':>14} {'RSS before':>11} "
+          f"{'VmSize loaded':>14} {'RSS loaded':>11} {'VmSize freed':>13} {'RSS freed':>10}  (MB)")
+    works = (("3 files of 1e7", 3, 10_000_000), ("2000 files of 1e4", 2000, 10_000))
+    for label, files, points in works[int(os.environ.get("FIRST_WORK", 0)):]:
+        for cycle, before, loaded, freed in cycles(executable, files, points, count):
+            print(f"{label:<22} {cycle:>5} {before[0]:>14} {before[1]:>11} {loaded[0]:>14} "
+                  f"{loaded[1]:>11} {freed[0]:>13} {freed[1]:>10}", flush=True)
+
+
+if __name__ == "__main__":
+    main()
