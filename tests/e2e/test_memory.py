@@ -82,6 +82,46 @@ class MemoryLimit(unittest.TestCase):
         subprocess.run(["prlimit", f"--pid={pid}", f"--as={limit}"], check=True)
         self.assert_load_stops_with_out_of_memory_and_the_program_goes_on()
 
+    def vm_size(self):
+        with open(f"/proc/{self.session.program.pid}/status") as status:
+            return next(int(line.split()[1]) * 1024 for line in status
+                        if line.startswith("VmSize:"))
+
+    def load_all(self, names):
+        """Loads every file: fails if any is left out or a box tells of an error."""
+        self.session.choose(self.window, "alt+f", "l", wait_closed=False)
+        wait_for(lambda: self.file_items() or self.reader.window("alert", TITLE), 300,
+                 "the load to end")
+        alert = self.reader.window("alert", TITLE)
+        if alert is not None:
+            self.fail(f"the load stopped with {accessibility.texts(alert)} at VmSize "
+                      f"{self.vm_size() // MB} MB")
+        wait_for(lambda: self.enabled("Free All Series"), 300, "the load to end")
+        # The menu's items are read as they settle on the accessibility bus.
+        wait_for(lambda: self.file_items() == list(names), 30, f"the Diagram menu to list {names}")
+
+    def test_loads_freed_leave_room_for_the_next_under_a_process_memory_limit(self):
+        names = NAMES[:3]
+        for name in NAMES[len(names):]:
+            os.unlink(os.path.join(self.directory, name))
+        # What one load takes in a fresh process with no limit.
+        self.start()
+        fresh = self.vm_size()
+        self.load_all(names)
+        need = self.vm_size() - fresh
+        self.session.close()
+
+        self.start()
+        limit = self.vm_size() + need + 128 * MB
+        subprocess.run(["prlimit", f"--pid={self.session.program.pid}", f"--as={limit}"], check=True)
+        for cycle in range(4):
+            with self.subTest(cycle=cycle):
+                self.load_all(names)
+                self.session.choose(self.window, "alt+f", "f")
+                wait_for(lambda: self.enabled("Load Series"), 60, "Free All Series to end")
+        self.session.choose(self.window, "alt+f", "e", wait_closed=False)
+        self.assertEqual(self.session.wait_exit(), 0)
+
     def test_a_memory_control_group(self):
         limit = 600 * MB
         group, why_not = control_groups.make_group(
