@@ -41,7 +41,9 @@ struct SeriesReader::Workers {
 
 namespace {
 
-constexpr auto kWaitingInterval = std::chrono::milliseconds(30);
+// The waiting function keeps the window alive: each question a screen reader asks it (dozens to
+// read a dialog) waits for the next call.
+constexpr auto kWaitingInterval = std::chrono::milliseconds(5);
 constexpr std::uint64_t kBytesPerPoint = 2 * sizeof(double);
 // What sorting points out of order takes besides them: a bucket number and a copy of each point.
 constexpr std::uint64_t kSortBytesPerPoint = sizeof(std::uint16_t) + 2 * sizeof(double);

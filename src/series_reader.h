@@ -49,7 +49,7 @@ public:
     SeriesReader(const SeriesReader&) = delete;
     SeriesReader& operator=(const SeriesReader&) = delete;
 
-    // Called on the caller's thread about every 30 ms while it waits for the workers, and at the
+    // Called on the caller's thread about every 5 ms while it waits for the workers, and at the
     // end of a read when the last call is that long ago (so that a run of short reads still
     // calls it that often), with the bytes of the file dealt with so far and in all; returning
     // false cancels the read.
