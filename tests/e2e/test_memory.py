@@ -87,36 +87,28 @@ class MemoryLimit(unittest.TestCase):
             return next(int(line.split()[1]) * 1024 for line in status
                         if line.startswith("VmSize:"))
 
-    def load_all(self, names):
-        """Loads every file: fails if any is left out or a box tells of an error."""
+    def load_all(self):
+        """Loads every file: fails if a box tells of an error or the program ends. A load that
+        stops part-way offers Load Series again; one that read every file offers Free All."""
         self.session.choose(self.window, "alt+f", "l", wait_closed=False)
-        wait_for(lambda: self.file_items() or self.reader.window("alert", TITLE), 300,
-                 "the load to end")
+        wait_for(lambda: not self.session.running() or self.reader.window("alert", TITLE)
+                 or self.enabled("Free All Series"), 300, "the load to end")
+        self.assertTrue(self.session.running(),
+                        f"the program ended with {self.session.program.returncode}")
         alert = self.reader.window("alert", TITLE)
         if alert is not None:
             self.fail(f"the load stopped with {accessibility.texts(alert)} at VmSize "
                       f"{self.vm_size() // MB} MB")
-        wait_for(lambda: self.enabled("Free All Series"), 300, "the load to end")
-        # The menu's items are read as they settle on the accessibility bus.
-        wait_for(lambda: self.file_items() == list(names), 30, f"the Diagram menu to list {names}")
 
     def test_loads_freed_leave_room_for_the_next_under_a_process_memory_limit(self):
-        names = NAMES[:3]
-        for name in NAMES[len(names):]:
-            os.unlink(os.path.join(self.directory, name))
-        # What one load takes in a fresh process with no limit.
+        # Room for the points and what a load takes besides (the workers' stacks, the chart's
+        # pool): the load fits in the fresh process, and must fit again after each Free All.
         self.start()
-        fresh = self.vm_size()
-        self.load_all(names)
-        need = self.vm_size() - fresh
-        self.session.close()
-
-        self.start()
-        limit = self.vm_size() + need + 128 * MB
+        limit = self.vm_size() + POINT_BYTES + 320 * MB
         subprocess.run(["prlimit", f"--pid={self.session.program.pid}", f"--as={limit}"], check=True)
         for cycle in range(4):
             with self.subTest(cycle=cycle):
-                self.load_all(names)
+                self.load_all()
                 self.session.choose(self.window, "alt+f", "f")
                 wait_for(lambda: self.enabled("Load Series"), 60, "Free All Series to end")
         self.session.choose(self.window, "alt+f", "e", wait_closed=False)
