@@ -1,8 +1,11 @@
 #include "toolkit_threads.h"
 
+#include <QAccessible>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <latch>
 #include <memory>
 #include <system_error>
@@ -49,11 +52,21 @@ int ThreadsToBeHad(int most)
 // another: it hands each piece to a thread it has, or queues it for one.
 void KeepToolkitThreads()
 {
+    // The accessibility bridge starts its D-Bus thread when first asked about: before the painter
+    // takes what is left, not when the first window shows.
+    QAccessible::isActive();
     QThreadPool* pool = QThreadPool::globalInstance();
     pool->setExpiryTimeout(-1);
     const int wanted = std::clamp(static_cast<int>(UsableCpus()), 1, kMostPainterThreads);
-    // One more than the pool gets: a thread just ended may hold its place a moment longer.
-    const int granted = std::clamp(ThreadsToBeHad(wanted + 1) - 1, 1, wanted);
+    const int toBeHad = ThreadsToBeHad(wanted + 1);
+    if (toBeHad == 0) {
+        // The first paint would wait for good, the window never shown: better to say so and end.
+        std::fputs("seriesplot: the system gives the program no thread to paint its windows with\n", stderr);
+        std::_Exit(EXIT_FAILURE);
+    }
+    // One more than the pool gets where there is room: a thread just ended may hold its place a
+    // moment longer.
+    const int granted = std::clamp(toBeHad - 1, 1, wanted);
     // Each task holds its thread until all have started, so that the pool starts a thread for
     // each. A task whose thread was refused after all never runs: the semaphores outlive this.
     const auto arrived = std::make_shared<QSemaphore>();
