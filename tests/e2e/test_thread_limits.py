@@ -45,26 +45,30 @@ class ThreadLimit(unittest.TestCase):
         return session, session.main_window("Form1", timeout=60)
 
     def load_to_the_end(self, session, window):
-        """Loads every file; the main window's picture afterwards, the progress window having
-        been seen painted."""
+        """Loads every file, the progress window seen painted; returns once it has gone."""
         session.choose(window, "alt+f", "l")
         dialog, title = session.wait_for_dialog(timeout=PATIENCE)
         self.assertEqual(title, TITLE)
         wait_for(lambda: not session.dialogs() or ink_rows(session.window_shot(dialog), margin=2),
                  PATIENCE, "the progress window to be painted")
         session.wait_for_no_dialog(timeout=PATIENCE)
-        return wait_for(lambda: self.settled_shot(session, window), PATIENCE, "the final picture")
 
     @staticmethod
-    def settled_shot(session, window):
-        first = session.window_shot(window)
-        return first if session.window_shot(window).tobytes() == first.tobytes() else None
+    def settled_picture(session, window):
+        """The main window's picture once it has stood still for two seconds."""
+        shots = []
+        def still():
+            shots.append(session.window_shot(window).tobytes())
+            return len(shots) >= 5 and len(set(shots[-5:])) == 1
+        wait_for(still, PATIENCE, "the picture to stand still", interval=0.5)
+        return shots[-1]
 
     def reference_picture(self):
         if ThreadLimit.reference is None:
             with contextlib.ExitStack() as run:
                 session, window = self.start(run)
-                ThreadLimit.reference = self.load_to_the_end(session, window).tobytes()
+                self.load_to_the_end(session, window)
+                ThreadLimit.reference = self.settled_picture(session, window)
         return ThreadLimit.reference
 
     def cancel(self, session, dialog):
@@ -75,8 +79,10 @@ class ThreadLimit(unittest.TestCase):
     def assert_loads_cancels_and_closes(self, run, launcher, env=None):
         reference = self.reference_picture()
         session, window = self.start(run, launcher, env)
-        picture = self.load_to_the_end(session, window)
-        self.assertEqual(picture.tobytes(), reference, "the picture differs from an unlimited run's")
+        self.load_to_the_end(session, window)
+        # The final picture may take its time on one thread.
+        wait_for(lambda: session.window_shot(window).tobytes() == reference, PATIENCE,
+                 "the picture of an unlimited run", interval=0.5)
 
         session.choose(window, "alt+f", "f")  # Free All Series
         session.choose(window, "alt+f", "l")
