@@ -1,5 +1,7 @@
 #include "usable_cpus.h"
 
+#include "control_groups.h"
+
 #include <gtest/gtest.h>
 
 #include <sched.h>
@@ -7,6 +9,7 @@
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -42,6 +45,35 @@ TEST(UsableCpus, AQuotaGivesTheCpusItsTimeKeepsBusy)
         const std::optional<unsigned> cpus =
             row.period.empty() ? CpuQuotaOf(row.quota) : CpuQuotaOf(row.quota, row.period);
         EXPECT_EQ(cpus, row.cpus) << "quota '" << row.quota << "' period '" << row.period << "'";
+    }
+}
+
+// The groups whose cpu files set a quota: the unified one first, then the v1 cpu controller's,
+// which shares a line with cpuacct on most systems; cpuset and cpuacct alone are not it.
+TEST(UsableCpus, QuotaGroupsAreTheUnifiedOneAndTheCpuControllers)
+{
+    struct Row {
+        std::string_view cgroup;
+        std::vector<std::string_view> paths;  // v2's first
+    };
+    const Row rows[] = {
+        {"0::/user.slice/user-1000.slice/session-2.scope\n", {"/user.slice/user-1000.slice/session-2.scope"}},
+        {"12:cpuset:/a\n4:cpu,cpuacct:/docker/abc\n1:name=systemd:/docker/abc\n0::/docker/abc\n",
+         {"/docker/abc", "/docker/abc"}},
+        {"3:cpuset:/\n2:cpuacct:/x\n1:cpu:/limited\n", {"/limited"}},
+        {"3:cpuset:/\n2:cpuacct:/x\n", {}},
+        {"", {}},
+    };
+    for (const Row& row : rows) {
+        const std::vector<ControlGroup> groups = ControlGroupsOf(row.cgroup, "cpu");
+        std::vector<std::string_view> paths;
+        for (const ControlGroup& group : groups)
+            paths.push_back(group.path);
+        EXPECT_EQ(paths, row.paths) << row.cgroup;
+        if (groups.size() == 2) {
+            EXPECT_EQ(groups[0].version, ControlGroup::Version::V2) << row.cgroup;
+            EXPECT_EQ(groups[1].version, ControlGroup::Version::V1) << row.cgroup;
+        }
     }
 }
 
