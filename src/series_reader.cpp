@@ -6,6 +6,7 @@
 #include "sort_by_x.h"
 #include "sysutils.h"
 #include "text_chunks.h"
+#include "usable_cpus.h"
 #include "waited_batch.h"
 #include "worker_pool.h"
 
@@ -20,30 +21,24 @@
 
 struct SeriesReader::Workers {
     explicit Workers(unsigned threads)
-        : pool(threads != 0 ? threads : WorkerPool::HardwareThreads()), buffers(NeedWorkers(pool))
+        : pool(threads != 0 ? threads : UsableCpus()), buffers(pool.Threads())
     {
-    }
-
-    // Under a limit on address space the stacks of threads run out first: fewer workers do the
-    // same work, and none at all is a lack of memory.
-    static std::size_t NeedWorkers(const WorkerPool& pool)
-    {
-        if (pool.Workers() == 0)
-            throw std::bad_alloc();
-        return pool.Workers();
     }
 
     // A pool of the reader's own, not the chart's shared one: while a file is read, the caller
     // waits for the batch and keeps the window alive, and a repaint then runs on the chart's
     // pool, which must not wait for the reader's batch to end.
     WorkerPool pool;
-    // One scratch buffer for each worker's chunk.
+    // One scratch buffer for each thread's chunk: the caller's too, which reads alone when the
+    // system gives no worker.
     std::vector<ChunkBuffer> buffers;
 };
 
 namespace {
 
-constexpr auto kWaitingInterval = std::chrono::milliseconds(30);
+// The waiting function keeps the window alive: each question a screen reader asks it (dozens to
+// read a dialog) waits for the next call.
+constexpr auto kWaitingInterval = std::chrono::milliseconds(5);
 constexpr std::uint64_t kBytesPerPoint = 2 * sizeof(double);
 // What sorting points out of order takes besides them: a bucket number and a copy of each point.
 constexpr std::uint64_t kSortBytesPerPoint = sizeof(std::uint16_t) + 2 * sizeof(double);

@@ -18,7 +18,7 @@ struct SeriesReaderOptions {
     // Bytes of a file that one worker reads and parses at a time: few enough to stay in its
     // core's cache between being read and being parsed.
     std::size_t chunkSize = std::size_t{1} << 18;
-    // Worker threads; 0 gives one for each hardware thread.
+    // Worker threads; 0 gives one for each CPU the process may use.
     unsigned threads = 0;
     // The bytes the process may still take; empty asks the system (AvailableMemory).
     std::function<std::optional<std::uint64_t>()> availableMemory;
@@ -53,7 +53,7 @@ public:
     SeriesReader(const SeriesReader&) = delete;
     SeriesReader& operator=(const SeriesReader&) = delete;
 
-    // Called on the caller's thread about every 30 ms while it waits for the workers, and at the
+    // Called on the caller's thread about every 5 ms while it waits for the workers, and at the
     // end of a read when the last call is that long ago (so that a run of short reads still
     // calls it that often), with the bytes of the file dealt with so far and in all; returning
     // false cancels the read.

@@ -1,5 +1,6 @@
 #include "first_touch.h"
 
+#include "usable_cpus.h"
 #include "value_array.h"
 #include "worker_pool.h"
 
@@ -68,7 +69,7 @@ double Touch(const std::vector<double*>& arrays, std::size_t count, WorkerPool& 
 
 double TouchInThisProcess(long points, int files, const std::string& policy)
 {
-    WorkerPool pool(WorkerPool::HardwareThreads() - 1);
+    WorkerPool pool(UsableCpus() - 1);
     const auto count = static_cast<std::size_t>(points);
     std::vector<double*> arrays;
     std::vector<ValueArray> owned;

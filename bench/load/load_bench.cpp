@@ -33,6 +33,7 @@
 #include "series_file.h"
 #include "series_reader.h"
 #include "text_chunks.h"
+#include "usable_cpus.h"
 #include "worker_pool.h"
 
 namespace fs = std::filesystem;
@@ -325,8 +326,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Application->Initialize(argc, argv);
-    WorkerPool pool(WorkerPool::HardwareThreads() - 1);
-    std::printf("cores: %u (hardware threads seen by the program)\n", std::thread::hardware_concurrency());
+    WorkerPool pool(UsableCpus() - 1);
+    std::printf("cores: %u (the CPUs the program may use)\n", UsableCpus());
 
     const fs::path root = fs::temp_directory_path() / ("seriesplot-bench-load-" + std::to_string(::getpid()));
     TForm1 form(nullptr);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "control_groups.h"
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -14,14 +16,8 @@ std::optional<std::uint64_t> AvailableMemory();
 // The MemAvailable line of /proc/meminfo text, in bytes.
 std::optional<std::uint64_t> MemAvailableOf(std::string_view meminfo);
 
-// The process's control groups that may limit its memory, from /proc/self/cgroup text: the
-// unified (v2) hierarchy's ("0::/path") first, then the v1 memory controller's
-// ("N:memory:/path"). A system that mounts both names both; the first whose files can be read
-// is the one in force.
-struct ControlGroup {
-    enum class Version { V1, V2 } version;
-    std::string_view path;
-};
+// The process's control groups that may limit its memory, from /proc/self/cgroup text, as
+// ControlGroupsOf names them for the v1 memory controller.
 std::vector<ControlGroup> MemoryControlGroupsOf(std::string_view cgroup);
 
 // What a control group still allows: its limit less its usage, as the texts of its limit file

@@ -1,28 +1,34 @@
 #include "worker_pool.h"
 
+#include "usable_cpus.h"
+
 #include <algorithm>
 #include <system_error>
 #include <utility>
 
+std::jthread WorkerPool::StartThread(std::function<void(std::stop_token)> body)
+{
+    return std::jthread(std::move(body));
+}
+
 WorkerPool& WorkerPool::Shared()
 {
-    static WorkerPool pool(HardwareThreads() - 1);
+    static WorkerPool pool(UsableCpus() - 1);
     return pool;
 }
 
-unsigned WorkerPool::HardwareThreads() noexcept
-{
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
-WorkerPool::WorkerPool(unsigned workers)
+WorkerPool::WorkerPool(unsigned workers, const ThreadStarter& start)
 {
     workers_.reserve(workers);
     for (unsigned worker = 0; worker < workers; ++worker) {
         try {
-            workers_.emplace_back([this, worker](std::stop_token stop) { Work(stop, worker); });
+            workers_.push_back(start([this, worker](std::stop_token stop) { Work(stop, worker); }));
         } catch (const std::system_error&) {
-            break;  // no more threads to be had: the ones started share the work
+            // No more threads to be had: the ones started share the work, less one left for
+            // whoever asks next. It has seen no batch yet and ends at once.
+            if (!workers_.empty())
+                workers_.pop_back();
+            break;
         }
     }
 }
@@ -64,10 +70,6 @@ void WorkerPool::Run(std::size_t count, Task task)
 void WorkerPool::Start(std::size_t count, Task task)
 {
     Begin(count, std::move(task));
-    if (workers_.empty()) {
-        TakeTasks(Workers());
-        return;
-    }
     for (std::size_t woken = 0; woken < count && woken < workers_.size(); ++woken)
         started_.notify_one();
 }
@@ -81,6 +83,10 @@ void WorkerPool::StopAt(std::size_t end) noexcept
 
 bool WorkerPool::WaitFor(std::chrono::milliseconds timeout)
 {
+    if (workers_.empty()) {
+        TakeTasks(Workers(), std::chrono::steady_clock::now() + timeout);
+        timeout = std::chrono::milliseconds(0);
+    }
     {
         std::unique_lock lock(mutex_);
         if (!finished_.wait_for(lock, timeout, [this] { return Over(); }))
@@ -92,6 +98,8 @@ bool WorkerPool::WaitFor(std::chrono::milliseconds timeout)
 
 void WorkerPool::Wait()
 {
+    if (workers_.empty())
+        TakeTasks(Workers());
     {
         std::unique_lock lock(mutex_);
         finished_.wait(lock, [this] { return Over(); });
@@ -133,10 +141,11 @@ void WorkerPool::Work(std::stop_token stop, unsigned worker)
     }
 }
 
-// Takes tasks of the batch in hand, in their order, until none is left to start.
-void WorkerPool::TakeTasks(unsigned worker)
+// Takes tasks of the batch in hand, in their order, until none is left to start or the time
+// is up.
+void WorkerPool::TakeTasks(unsigned worker, std::chrono::steady_clock::time_point until)
 {
-    for (;;) {
+    for (bool first = true; first || std::chrono::steady_clock::now() < until; first = false) {
         const std::size_t index = next_.fetch_add(1, std::memory_order_relaxed);
         if (index >= end_.load(std::memory_order_relaxed))
             return;

@@ -16,6 +16,10 @@
 // short: once a task knows that nothing after it counts, no later task starts. A batch either
 // runs on the workers and the calling thread together (Run), or on the workers alone while the
 // caller goes on with its own business and looks in now and then (Start, WaitFor).
+//
+// Threads are a resource that can run out (a control group's pids.max, RLIMIT_NPROC, the address
+// space their stacks need): the pool works with the workers the system gives it, down to none,
+// and waits on no thread that has not started.
 class WorkerPool {
 public:
     // A task's number, and the number of the thread that runs it, for scratch memory of its own:
@@ -23,14 +27,19 @@ public:
     // pool without workers).
     using Task = std::function<void(std::size_t index, unsigned worker)>;
 
-    // The pool the chart's drawing shares: a worker for each hardware thread but the caller's.
-    // Made on first use.
+    // Starts a thread that runs body with its stop token; throws std::system_error when the
+    // system gives no thread.
+    using ThreadStarter = std::function<std::jthread(std::function<void(std::stop_token)>)>;
+    static std::jthread StartThread(std::function<void(std::stop_token)> body);
+
+    // The pool the chart's drawing shares: a worker for each CPU the process may use but the
+    // caller's. Made on first use.
     static WorkerPool& Shared();
-    // The threads the hardware runs at once; at least 1.
-    static unsigned HardwareThreads() noexcept;
 
     // Starts up to workers threads; fewer when the system cannot start them all, perhaps none.
-    explicit WorkerPool(unsigned workers);
+    // Once the system refuses one, the pool gives back one of those it started, so that the
+    // thread some other part of the program asks for next (the toolkit's, say) is still there.
+    explicit WorkerPool(unsigned workers, const ThreadStarter& start = StartThread);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -46,7 +55,8 @@ public:
     void Run(std::size_t count, Task task);
 
     // Starts running task(0) .. task(count - 1) on the workers and returns at once; with no
-    // workers the batch runs here before Start returns. No other batch may be running.
+    // workers the batch runs on the caller's thread in WaitFor and Wait, a task at a time, so
+    // that the caller still looks in between. No other batch may be running.
     void Start(std::size_t count, Task task);
     // No task numbered end or later starts from now on (those running go on).
     void StopAt(std::size_t end) noexcept;
@@ -59,7 +69,8 @@ public:
 private:
     void Begin(std::size_t count, Task task);
     void Work(std::stop_token stop, unsigned worker);
-    void TakeTasks(unsigned worker);
+    void TakeTasks(unsigned worker,
+                   std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max());
     bool Over() const;
     void RethrowFailure();
 

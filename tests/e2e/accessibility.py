@@ -72,6 +72,11 @@ def value(node):
     return Atspi.Value.get_current_value(node)
 
 
+def press(node):
+    """Does what a click on node would: a button's first action."""
+    Atspi.Action.do_action(node, 0)
+
+
 def extents(node):
     """Where node is on the screen, as (x, y, width, height)."""
     place = Atspi.Component.get_extents(node, Atspi.CoordType.SCREEN)

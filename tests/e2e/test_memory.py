@@ -12,6 +12,7 @@ import tempfile
 import unittest
 
 import accessibility
+import control_groups
 import harness
 from big_series import LINES_PER_FILE, write_big_series
 from harness import wait_for
@@ -20,49 +21,6 @@ TITLE = "seriesplot"
 NAMES = tuple(f"s{number:02}.dat" for number in range(1, 11))
 POINT_BYTES = LINES_PER_FILE * len(NAMES) * 16
 MB = 1 << 20
-
-
-def memory_group_root():
-    """Where this process's memory control group lives, as (directory, cgroup v2?), or None."""
-    mounts = {}
-    with open("/proc/self/mountinfo") as info:
-        for line in info:
-            fields, _, super_part = line.partition(" - ")
-            kind, _, options = super_part.split()[:3]
-            mount_point = fields.split()[4]
-            if kind == "cgroup2":
-                mounts.setdefault("v2", mount_point)
-            elif kind == "cgroup" and "memory" in options.split(","):
-                mounts["v1"] = mount_point
-    with open("/proc/self/cgroup") as groups:
-        for line in groups:
-            number, controllers, path = line.rstrip("\n").split(":", 2)
-            if "v1" in mounts and "memory" in controllers.split(","):
-                return os.path.join(mounts["v1"], path.lstrip("/")), False
-            if "v2" in mounts and number == "0" and "v1" not in mounts:
-                return os.path.join(mounts["v2"], path.lstrip("/")), True
-    return None
-
-
-def make_memory_group(limit):
-    """A new memory control group under this process's own, limited to limit bytes; or a text
-    that says why none can be made here."""
-    root = memory_group_root()
-    if root is None:
-        return None, "no memory control group is mounted"
-    parent, v2 = root
-    group = os.path.join(parent, f"seriesplot-test-{os.getpid()}")
-    try:
-        os.mkdir(group)
-    except OSError as error:
-        return None, f"cannot make a control group under {parent}: {error}"
-    try:
-        with open(os.path.join(group, "memory.max" if v2 else "memory.limit_in_bytes"), "w") as out:
-            out.write(str(limit))
-    except OSError as error:
-        os.rmdir(group)
-        return None, f"cannot limit the memory of a new control group under {parent}: {error}"
-    return group, None
 
 
 class MemoryLimit(unittest.TestCase):
@@ -124,14 +82,46 @@ class MemoryLimit(unittest.TestCase):
         subprocess.run(["prlimit", f"--pid={pid}", f"--as={limit}"], check=True)
         self.assert_load_stops_with_out_of_memory_and_the_program_goes_on()
 
+    def vm_size(self):
+        with open(f"/proc/{self.session.program.pid}/status") as status:
+            return next(int(line.split()[1]) * 1024 for line in status
+                        if line.startswith("VmSize:"))
+
+    def load_all(self):
+        """Loads every file: fails if a box tells of an error or the program ends. A load that
+        stops part-way offers Load Series again; one that read every file offers Free All."""
+        self.session.choose(self.window, "alt+f", "l", wait_closed=False)
+        wait_for(lambda: not self.session.running() or self.reader.window("alert", TITLE)
+                 or self.enabled("Free All Series"), 300, "the load to end")
+        self.assertTrue(self.session.running(),
+                        f"the program ended with {self.session.program.returncode}")
+        alert = self.reader.window("alert", TITLE)
+        if alert is not None:
+            self.fail(f"the load stopped with {accessibility.texts(alert)} at VmSize "
+                      f"{self.vm_size() // MB} MB")
+
+    def test_loads_freed_leave_room_for_the_next_under_a_process_memory_limit(self):
+        # Room for the points and what a load takes besides (the workers' stacks, the chart's
+        # pool): the load fits in the fresh process, and must fit again after each Free All.
+        self.start()
+        limit = self.vm_size() + POINT_BYTES + 320 * MB
+        subprocess.run(["prlimit", f"--pid={self.session.program.pid}", f"--as={limit}"], check=True)
+        for cycle in range(4):
+            with self.subTest(cycle=cycle):
+                self.load_all()
+                self.session.choose(self.window, "alt+f", "f")
+                wait_for(lambda: self.enabled("Load Series"), 60, "Free All Series to end")
+        self.session.choose(self.window, "alt+f", "e", wait_closed=False)
+        self.assertEqual(self.session.wait_exit(), 0)
+
     def test_a_memory_control_group(self):
         limit = 600 * MB
-        group, why_not = make_memory_group(limit)
+        group, why_not = control_groups.make_group(
+            "memory", lambda v2: {"memory.max" if v2 else "memory.limit_in_bytes": limit})
         if group is None:
             self.skipTest(f"no memory control group can be made here: {why_not}")
         self.addCleanup(os.rmdir, group)
-        join_group = ["sh", "-c", 'echo $$ > "$0/cgroup.procs" && exec "$@"', group]
-        self.start(launcher=join_group)
+        self.start(launcher=control_groups.launcher(group))
         self.assert_load_stops_with_out_of_memory_and_the_program_goes_on()
 
 

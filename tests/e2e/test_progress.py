@@ -12,6 +12,7 @@ import os
 import shutil
 import sys
 import tempfile
+import time
 import unittest
 
 import accessibility
@@ -22,6 +23,10 @@ from harness import wait_for
 TITLE = "seriesplot"
 FILES = tuple(f"s{number:02}.dat" for number in range(1, 13))
 PATIENCE = 120  # seconds: a guard for a slow build, far beyond what a load needs
+# Seconds within which the program answers what a screen reader asks of its dialog during a load:
+# the bar's value, the label's text, and the Cancel button found among the dialog's nodes, a
+# question for each node on the way.
+ANSWER_TIME = 0.5
 
 
 def write_series(directory):
@@ -139,6 +144,32 @@ class LongLoad(unittest.TestCase):
                 self.assertTrue(self.enabled("Load Series"))
                 self.assertFalse(self.enabled("Free All Series"))
                 self.exit_by_menu()
+
+    def test_a_screen_reader_reads_the_dialog_and_presses_cancel_during_the_load(self):
+        self.start()
+        self.start_load()
+        _, dialog = self.wait_for_progress_dialog()
+        bar = self.find_in(dialog, "progress bar")
+        label = self.find_in(dialog, "label")
+        button = self.find_in(dialog, "push button", "Cancel")
+        slowest, values = 0.0, []
+        for _ in range(20):
+            started = time.monotonic()
+            values.append(accessibility.value(bar))
+            self.assertIn(accessibility.name(label), [f"Reading {name}" for name in FILES])
+            self.assertIsNotNone(accessibility.find(dialog, "push button", "Cancel"))
+            slowest = max(slowest, time.monotonic() - started)
+            time.sleep(0.05)
+        self.assertLess(slowest, ANSWER_TIME, "a question to the dialog waited for the load")
+        self.assertGreater(values[-1], values[0], "the bar read stood still")
+
+        accessibility.press(button)
+        self.session.wait_for_no_dialog(timeout=PATIENCE)
+        begun = self.file_items()
+        self.assertGreaterEqual(len(begun), 1)
+        self.assertLess(len(begun), len(FILES), "the load ran to its end")
+        self.assertTrue(self.enabled("Load Series"))
+        self.exit_by_menu()
 
     def test_closing_the_window_during_a_load_ends_the_program(self):
         for dialog_open in (False, True):

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "allocator_memory.h"
 #include "application_title.h"
 #include "command_line.h"
 #include "error_box.h"
@@ -14,6 +15,7 @@
 #include "native_access.h"
 #include "program_icon.h"
 #include "sysutils.h"
+#include "toolkit_threads.h"
 
 namespace {
 
@@ -58,8 +60,10 @@ void TApplication::Initialize(int& argc, char** argv)
         const bool written = std::fputs(answer->c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
         std::exit(written ? EXIT_SUCCESS : EXIT_FAILURE);
     }
+    KeepAllocatorReturning();
     if (QCoreApplication::instance() == nullptr)
         native_->ownApplication = std::make_unique<QApplication>(argc, argv);
+    KeepToolkitThreads();
     title_ = ApplicationTitle(argc > 0 && argv[0] != nullptr ? argv[0] : "");
     QApplication::setWindowIcon(ProgramIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral(SERIESPLOT_DESKTOP_ID));

@@ -1,6 +1,9 @@
 #include "deferred_release.h"
 
+#include "allocator_memory.h"
+
 #include <QObject>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -9,7 +12,13 @@ int commandsInProgress = 0;
 
 CommandInProgress::CommandInProgress() { ++commandsInProgress; }
 
-CommandInProgress::~CommandInProgress() { --commandsInProgress; }
+CommandInProgress::~CommandInProgress()
+{
+    // What the command freed (a load's points, say), and the menus deleted once it is over, go
+    // back to the system: the next load under a limit finds the room the last one had.
+    if (--commandsInProgress == 0)
+        QTimer::singleShot(0, [] { ReturnFreeMemory(); });
+}
 
 void ReleaseMenuObject(QObject* object, QWidget* anchor)
 {

@@ -4,7 +4,8 @@ class QObject;
 class QWidget;
 
 // Marks the time a menu command runs. Qt is then still inside the signal that started it and
-// may use the menus it came from after the command returns.
+// may use the menus it came from after the command returns. Once the command and the deletions
+// it left for the event loop are over, the allocator gives the memory freed back to the system.
 class CommandInProgress {
 public:
     CommandInProgress();

@@ -12,6 +12,7 @@
 #include "native_text.h"
 #include "progress_dialog.h"
 #include "progress_native.h"
+#include "repaint_pacer.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ void SetProgressClock(ProgressClock clock)
 struct TProgress::Native {
     std::chrono::steady_clock::time_point start = Now();
     InputBlocker blocker;
+    RepaintPacer pacer;
     // The main form's window, which waits for the command when the user closes it.
     QPointer<FormWindow> mainWindow;
     QPointer<ProgressDialog> dialog;
@@ -69,6 +71,7 @@ void TProgress::Native::open()
     dialog->setWindowTitle(NativeText(Application->Title()));
     QObject::connect(dialog, &QDialog::rejected, [this] { cancelled = true; });
     blocker.LetThrough(dialog);
+    pacer.LetThrough(dialog);
     // The command's busy cursor would hide that Cancel can be pressed.
     QApplication::setOverrideCursor(Qt::ArrowCursor);
 }

@@ -17,6 +17,7 @@
 
 #include "dialogs.h"
 #include "progress_native.h"
+#include "repaint_pacer.h"
 #include "sysutils.h"
 #include "test_form.h"
 
@@ -227,6 +228,43 @@ TEST_F(Progress, WindowBehindRepaintsButTakesNoClicksOrKeys)
 
     QTest::mouseClick(form.control, Qt::LeftButton);
     EXPECT_EQ(counter.presses, 1) << "clicks reach the window again once the command is done";
+}
+
+// A command that changes the window behind each moment (a series added after each file read)
+// repaints it a few times a second, not after each change, while its progress window repaints
+// as it moves; once the command is over, the window shows the last change.
+TEST_F(Progress, WindowBehindRepaintsAFewTimesASecondThenOnceAfterTheCommand)
+{
+    TestForm form(nullptr);
+    form.build();
+    QMainWindow& window = *NativeWindow(form);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EventCounter behind;
+    form.control->installEventFilter(&behind);
+    EventCounter bar;
+
+    auto progress = openProgress();
+    BarOf(*ShownProgressDialog()).installEventFilter(&bar);
+    const auto start = std::chrono::steady_clock::now();
+    int changes = 0;
+    for (; std::chrono::steady_clock::now() - start < 1200ms; ++changes) {
+        form.control->update();
+        progress->Update("s1.dat", static_cast<std::uint64_t>(changes % 1000), 1000);
+        QTest::qWait(2);
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const int mostRepaints = static_cast<int>(elapsed / RepaintPacer::kInterval) + 2;
+    EXPECT_GE(behind.paints, 2) << "the window behind stood still during the command";
+    EXPECT_LE(behind.paints, mostRepaints) << changes << " changes";
+    EXPECT_GT(bar.paints, 4 * mostRepaints) << "the progress window was held back too";
+
+    const int during = behind.paints;
+    form.control->update();
+    progress.reset();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(behind.paints, during + 1) << "the last change is not drawn once after the command";
 }
 
 // The user closes the main window while a command runs, before its dialog opens and after.

@@ -10,6 +10,8 @@
 #include <future>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "address_space_limit.h"
@@ -164,6 +166,67 @@ TEST(WorkerPool, APoolRunsWhileAnotherWaits)
     EXPECT_FALSE(reading.WaitFor(0ms));
     release.set_value();
     reading.Wait();
+}
+
+// A thread starter that the system lets start only so many threads, then refuses as under a
+// control group's pids.max.
+WorkerPool::ThreadStarter StartingOnly(unsigned allowed)
+{
+    return [allowed, started = 0u](std::function<void(std::stop_token)> body) mutable {
+        if (started == allowed)
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        ++started;
+        return WorkerPool::StartThread(std::move(body));
+    };
+}
+
+// Refused a thread, the pool keeps one fewer than it got, for whoever asks next, and its
+// batches of both kinds still run every task once, on the caller's thread alone if need be.
+TEST(WorkerPool, ThreadsRefusedLeaveOneFreeAndTheRestDoAllTheWork)
+{
+    constexpr unsigned kAsked = 6;
+    struct Row {
+        unsigned allowed;
+        unsigned workers;
+    };
+    for (const Row row : {Row{0, 0}, Row{1, 0}, Row{2, 1}, Row{4, 3}, Row{kAsked, kAsked}}) {
+        WorkerPool pool(kAsked, StartingOnly(row.allowed));
+        EXPECT_EQ(pool.Workers(), row.workers) << row.allowed << " allowed";
+        for (const Mode mode : {Mode::Run, Mode::StartAndWait}) {
+            std::vector<std::atomic<int>> runs(500);
+            RunBatch(pool, mode, runs.size(), [&](std::size_t i, unsigned thread) {
+                ++runs[i];
+                EXPECT_LT(thread, pool.Threads());
+            });
+            for (std::size_t i = 0; i < runs.size(); ++i)
+                ASSERT_EQ(runs[i], 1) << "task " << i << ", " << row.allowed << " allowed";
+        }
+    }
+}
+
+// With no worker at all, a started batch runs while the caller waits for it, and waiting with a
+// timeout hands the caller back its thread between tasks: it can still keep a window alive and
+// cut the batch short.
+TEST(WorkerPool, WithoutWorkersTheCallerStillLooksInBetweenTasks)
+{
+    WorkerPool pool(4, StartingOnly(0));
+    ASSERT_EQ(pool.Workers(), 0u);
+    constexpr std::size_t kTasks = 200;
+    std::atomic<std::size_t> ran{0};
+    pool.Start(kTasks, [&](std::size_t, unsigned thread) {
+        EXPECT_EQ(thread, 0u);
+        ++ran;
+        std::this_thread::sleep_for(1ms);
+    });
+    EXPECT_EQ(ran, 0u) << "the batch ran before Start returned";
+    EXPECT_FALSE(pool.WaitFor(5ms));
+    const std::size_t early = ran;
+    EXPECT_GE(early, 1u);
+    EXPECT_LT(early, kTasks);
+    pool.StopAt(early + 10);
+    while (!pool.WaitFor(5ms)) {
+    }
+    EXPECT_EQ(ran, early + 10);
 }
 
 // Exit code 0: with room for stacks of that many threads, fewer workers than asked started, and
