@@ -399,7 +399,7 @@ TEST_F(Program, EveryLoadedFileHasAWholeLegendEntry)
     for (int files : {17, 40}) {
         ScratchDirectory dir;
         for (int i = 1; i <= files; ++i)
-            dir.WriteFile("s" + std::to_string(100 + i) + ".dat", Points(i, i + 1));
+            dir.WriteFile(std::string("s").append(std::to_string(100 + i)).append(".dat"), Points(i, i + 1));
         loadSeries();
         ASSERT_EQ(chart().SeriesCount(), files);
         QWidget* widget = NativeWidget(chart());

@@ -444,7 +444,7 @@ TEST(SeriesLoad, StoppedAmongSmallFilesKeepsTheWholeFilesBeforeAndFailsAtTheNext
     ScratchDirectory scratch;
     std::vector<std::string> names;
     for (int i = 0; i < kFiles; ++i) {
-        names.push_back("s" + std::to_string(i + 1) + ".dat");
+        names.push_back(std::string("s").append(std::to_string(i + 1)).append(".dat"));
         ScratchDirectory::WriteFile(names.back(), Lines(100, i, 1));
     }
     for (const bool throws : {false, true}) {
