@@ -8,19 +8,16 @@
 
 #include "chart.h"
 #include "chart_native.h"
+#include "slope_chart.h"
 
 namespace {
 
 // A chart of 0..100 by 0..50 at the layout's size, its widget shown and focused.
-class ContextMenu : public ::testing::Test {
+class ContextMenu : public SlopeChart {
 protected:
     void SetUp() override
     {
-        chart_.SetBounds(0, 0, 641, 305);
-        series_.SetParentChart(&chart_);
-        for (int x = 0; x <= 100; ++x)
-            series_.AddXY(x, x / 2.0);
-        widget_ = NativeWidget(chart_);
+        SlopeChart::SetUp();
         widget_->show();
         widget_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(widget_));
@@ -53,10 +50,6 @@ protected:
         QTest::mouseMove(widget_, to);
         QTest::mouseRelease(widget_, Qt::RightButton, {}, to);
     }
-
-    TChart chart_{nullptr};
-    TLineSeries series_{nullptr};
-    QWidget* widget_ = nullptr;
 };
 
 const QStringList kUnzoomedItems{"&Copy Picture\tCtrl+C", "&Save Picture As\u2026\tCtrl+S", "-Show &All\t"};

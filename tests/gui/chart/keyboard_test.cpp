@@ -9,21 +9,13 @@
 #include "chart_native.h"
 #include "chart_widget.h"
 #include "count_pixels.h"
+#include "slope_chart.h"
 
 namespace {
 
 // A chart of 0..100 by 0..50 at the layout's size, driven from the keyboard.
-class Keyboard : public ::testing::Test {
+class Keyboard : public SlopeChart {
 protected:
-    void SetUp() override
-    {
-        chart_.SetBounds(0, 0, 641, 305);
-        series_.SetParentChart(&chart_);
-        for (int x = 0; x <= 100; ++x)
-            series_.AddXY(x, x / 2.0);
-        widget_ = static_cast<ChartWidget*>(NativeWidget(chart_));
-    }
-
     // Whether the chart took the key, rather than leaving it to its window.
     bool press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
     {
@@ -34,10 +26,6 @@ protected:
 
     TChartRanges shown() const { return *chart_.VisibleRanges(); }
     QString label() const { return widget_->accessibleName(); }
-
-    TChart chart_{nullptr};
-    TLineSeries series_{nullptr};
-    ChartWidget* widget_ = nullptr;
 };
 
 TEST_F(Keyboard, ArrowsScrollByATenthOfTheViewAndHomeShowsAll)

@@ -6,21 +6,13 @@
 
 #include "chart.h"
 #include "chart_native.h"
+#include "slope_chart.h"
 
 namespace {
 
 // A chart of 0..100 by 0..50 at the layout's size, driven by the mouse.
-class Mouse : public ::testing::Test {
+class Mouse : public SlopeChart {
 protected:
-    void SetUp() override
-    {
-        chart_.SetBounds(0, 0, 641, 305);
-        series_.SetParentChart(&chart_);
-        for (int x = 0; x <= 100; ++x)
-            series_.AddXY(x, x / 2.0);
-        widget_ = NativeWidget(chart_);
-    }
-
     void drag(Qt::MouseButton button, QPoint from, QPoint to)
     {
         QTest::mousePress(widget_, button, {}, from);
@@ -37,10 +29,6 @@ protected:
 
     TAxisRange bottom() const { return chart_.VisibleRanges()->Bottom; }
     TAxisRange left() const { return chart_.VisibleRanges()->Left; }
-
-    TChart chart_{nullptr};
-    TLineSeries series_{nullptr};
-    QWidget* widget_ = nullptr;
 };
 
 TEST_F(Mouse, DraggingTowardsTheLowerRightZoomsIntoTheRectangle)

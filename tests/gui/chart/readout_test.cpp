@@ -10,22 +10,14 @@
 #include "chart_native.h"
 #include "chart_widget.h"
 #include "count_pixels.h"
+#include "slope_chart.h"
 #include "sysutils.h"
 
 namespace {
 
 // A chart of 0..100 by 0..50 at the layout's size, read with the pointer.
-class ReadoutOnScreen : public ::testing::Test {
+class ReadoutOnScreen : public SlopeChart {
 protected:
-    void SetUp() override
-    {
-        chart_.SetBounds(0, 0, 641, 305);
-        series_.SetParentChart(&chart_);
-        for (int x = 0; x <= 100; ++x)
-            series_.AddXY(x, x / 2.0);
-        widget_ = static_cast<ChartWidget*>(NativeWidget(chart_));
-    }
-
     // Where a value is drawn, in the widget's pixels.
     QPointF pixelOf(double x, double y) const
     {
@@ -40,10 +32,6 @@ protected:
     }
 
     QString label() const { return widget_->accessibleName(); }
-
-    TChart chart_{nullptr};
-    TLineSeries series_{nullptr};
-    ChartWidget* widget_ = nullptr;
 };
 
 TEST_F(ReadoutOnScreen, ThePointNearThePointerIsNamedWithItsSeriesXAndY)
