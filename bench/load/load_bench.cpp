@@ -178,16 +178,28 @@ double ParseFloor(const std::vector<std::string>& texts, WorkerPool& pool)
 // The reader's chunks.
 const std::size_t kChunk = SeriesReaderOptions{}.chunkSize;
 
+// The files opened and cut into the reader's chunks: (file, offset) for each chunk.
+struct ChunkedFiles {
+    std::vector<std::unique_ptr<ReadOnlyFile>> files;
+    std::vector<std::pair<std::size_t, std::uint64_t>> chunks;
+};
+
+ChunkedFiles CutIntoChunks(const std::vector<std::string>& names)
+{
+    ChunkedFiles chunked;
+    for (const std::string& name : names) {
+        chunked.files.push_back(std::make_unique<ReadOnlyFile>(name));
+        for (std::uint64_t at = 0; at < chunked.files.back()->Size(); at += kChunk)
+            chunked.chunks.emplace_back(chunked.files.size() - 1, at);
+    }
+    return chunked;
+}
+
 // All-core read() of the files' bytes from the page cache, in chunks, into a buffer a thread.
 double ReadFloor(const std::vector<std::string>& names, WorkerPool& pool)
 {
-    std::vector<std::unique_ptr<ReadOnlyFile>> files;
-    std::vector<std::pair<std::size_t, std::uint64_t>> chunks;
-    for (const std::string& name : names) {
-        files.push_back(std::make_unique<ReadOnlyFile>(name));
-        for (std::uint64_t at = 0; at < files.back()->Size(); at += kChunk)
-            chunks.emplace_back(files.size() - 1, at);
-    }
+    const ChunkedFiles chunked = CutIntoChunks(names);
+    const auto& [files, chunks] = chunked;
     std::vector<std::vector<char>> buffers(pool.Threads(), std::vector<char>(kChunk));
     const auto start = Clock::now();
     pool.Run(chunks.size(), [&](std::size_t chunk, unsigned thread) {
@@ -199,13 +211,8 @@ double ReadFloor(const std::vector<std::string>& names, WorkerPool& pool)
 // The reader's count of lines before it parses, alone: every chunk of every file on all cores.
 double CountPass(const std::vector<std::string>& names, WorkerPool& pool)
 {
-    std::vector<std::unique_ptr<ReadOnlyFile>> files;
-    std::vector<std::pair<std::size_t, std::uint64_t>> chunks;
-    for (const std::string& name : names) {
-        files.push_back(std::make_unique<ReadOnlyFile>(name));
-        for (std::uint64_t at = 0; at < files.back()->Size(); at += kChunk)
-            chunks.emplace_back(files.size() - 1, at);
-    }
+    const ChunkedFiles chunked = CutIntoChunks(names);
+    const auto& [files, chunks] = chunked;
     std::vector<ChunkBuffer> buffers(pool.Threads());
     for (ChunkBuffer& buffer : buffers)
         ReserveChunk(buffer, kChunk);

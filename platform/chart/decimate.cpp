@@ -195,6 +195,25 @@ std::vector<PixelPoint> PiecewiseDecimation::join()
 
 namespace {
 
+// The points of line from i on that share its pixel column: the column, their lowest and
+// highest y, and the position of the last of them.
+struct Column {
+    double x;
+    double low;
+    double high;
+    std::size_t last;
+};
+
+Column ColumnRun(const std::vector<PixelPoint>& line, std::size_t i)
+{
+    Column run{line[i].x, line[i].y, line[i].y, i};
+    for (; run.last + 1 < line.size() && line[run.last + 1].x == run.x; ++run.last) {
+        run.low = std::min(run.low, line[run.last + 1].y);
+        run.high = std::max(run.high, line[run.last + 1].y);
+    }
+    return run;
+}
+
 std::vector<PixelSegment> JoinColumnsForWidePen(const std::vector<PixelPoint>& line)
 {
     std::vector<PixelSegment> segments;
@@ -202,14 +221,7 @@ std::vector<PixelSegment> JoinColumnsForWidePen(const std::vector<PixelPoint>& l
     if (line.size() == 1)
         segments.push_back({line[0], line[0]});
     for (std::size_t i = 0; i < line.size();) {
-        const double column = line[i].x;
-        double low = line[i].y;
-        double high = low;
-        std::size_t last = i;
-        for (; last + 1 < line.size() && line[last + 1].x == column; ++last) {
-            low = std::min(low, line[last + 1].y);
-            high = std::max(high, line[last + 1].y);
-        }
+        const auto [column, low, high, last] = ColumnRun(line, i);
         if (low != high)
             segments.push_back({{column, low}, {column, high}});
         if (last + 1 < line.size())
@@ -234,14 +246,7 @@ std::vector<PixelSegment> JoinColumns(const std::vector<PixelPoint>& line, LineP
     bool joinedFromLeft = false;
     bool idleFromLeft = false;
     for (std::size_t i = 0; i < line.size();) {
-        const double column = line[i].x;
-        double low = line[i].y;
-        double high = low;
-        std::size_t last = i;
-        for (; last + 1 < line.size() && line[last + 1].x == column; ++last) {
-            low = std::min(low, line[last + 1].y);
-            high = std::max(high, line[last + 1].y);
-        }
+        const auto [column, low, high, last] = ColumnRun(line, i);
         const bool idleToRight = last + 1 < line.size() && idle(last);
         const bool joinedToRight = last + 1 < line.size() && !idleToRight;
         // A long slanted join need not light its lower or right end: the rasteriser steps along
