@@ -55,9 +55,12 @@ class ThreadLimit(unittest.TestCase):
 
     @staticmethod
     def settled_picture(session, window):
-        """The main window's picture once it has stood still for two seconds."""
+        """The main window's picture once it has stood still for two seconds with no dialog."""
         shots = []
         def still():
+            if session.dialogs():
+                shots.clear()
+                return False
             shots.append(session.window_shot(window).tobytes())
             return len(shots) >= 5 and len(set(shots[-5:])) == 1
         wait_for(still, PATIENCE, "the picture to stand still", interval=0.5)
@@ -67,7 +70,8 @@ class ThreadLimit(unittest.TestCase):
         if ThreadLimit.reference is None:
             with contextlib.ExitStack() as run:
                 session, window = self.start(run)
-                self.load_to_the_end(session, window)
+                # On all cores the load may end before its progress window would open.
+                session.choose(window, "alt+f", "l")
                 ThreadLimit.reference = self.settled_picture(session, window)
         return ThreadLimit.reference
 
