@@ -69,7 +69,8 @@ void LoadSeries(TForm1& form)
     const TNotifyEvent click = [&form](TComponent* Sender) { form.MyMenuClick(Sender); };
     TProgress progress;
     SeriesLoad load(files, [&progress](const LoadProgress& at) {
-        return progress.Update(at.file, at.done, at.total, at.sorting ? TProgressStep::Sorting : TProgressStep::Reading);
+        const TProgressStep step = at.sorting ? TProgressStep::Sorting : TProgressStep::Reading;
+        return progress.Update(at.file, at.done, at.total, step);
     });
     for (const std::string& name : files) {
         NewMenuItem(form.MainMenu1, diagram, name, click)->SetChecked(true);

@@ -104,7 +104,8 @@ bool TProgress::Update(const std::string& fileName, std::uint64_t done, std::uin
         progress.open();
     if (!progress.cancelled && progress.dialog != nullptr) {
         const bool sorting = step == TProgressStep::Sorting;
-        progress.dialog->SetText((sorting ? QStringLiteral("Sorting %1") : QStringLiteral("Reading %1")).arg(NativeText(fileName)));
+        const QString text = sorting ? QStringLiteral("Sorting %1") : QStringLiteral("Reading %1");
+        progress.dialog->SetText(text.arg(NativeText(fileName)));
         progress.dialog->SetProgress(sorting ? 0 : done, sorting ? 0 : total);
         if (!progress.dialog->isVisible()) {
             progress.dialog->show();
