@@ -123,12 +123,7 @@ TEST_P(NearestPointSearch, FindsWhatMeasuringEveryPointFinds)
     EXPECT_GT(found, 10);
 }
 
-std::string CaseName(const ::testing::TestParamInfo<Case>& row)
-{
-    return row.param.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Data, NearestPointSearch, ::testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Data, NearestPointSearch, ::testing::ValuesIn(kCases));
 
 SeriesPoints PointsOf(const std::vector<std::pair<double, double>>& xy)
 {
