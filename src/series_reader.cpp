@@ -444,14 +444,16 @@ SeriesFileRead SeriesLoad::ReadNext()
     return read;
 }
 
-// A file of one chunk is read by one thread however it is read: a run of them is read side by
-// side instead, as many bytes at a time as keep the progress moving.
+// A file of a few chunks gains less from the workers than it pays in waiting for them: a run of
+// such files is read side by side instead, each on one thread, as many bytes at a time as keep
+// the progress moving.
 void SeriesLoad::ReadAhead()
 {
     constexpr std::uint64_t kBatchBytes = std::uint64_t{64} << 20;
+    constexpr std::uint64_t kChunksOfASmallFile = 4;
     std::size_t end = next_;
     std::uint64_t bytes = 0;
-    while (end < names_.size() && sizes_[end] <= chunkSize_ && bytes < kBatchBytes)
+    while (end < names_.size() && sizes_[end] <= kChunksOfASmallFile * chunkSize_ && bytes < kBatchBytes)
         bytes += sizes_[end++];
     if (end - next_ < 2)
         return;

@@ -57,10 +57,11 @@ bool RepaintPacer::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
-// The interval runs from the end of the repaints, so that windows slow to paint take no larger
-// share of the command's time.
+// The interval runs from the end of the repaints and grows with what they took, so that windows
+// slow to paint (thousands of series) take no more than a fifth of the command's time.
 void RepaintPacer::repaintHeld()
 {
+    const auto start = std::chrono::steady_clock::now();
     repainting_ = true;
     for (const QPointer<QWidget>& window : std::exchange(held_, {}))
         if (window != nullptr) {
@@ -68,5 +69,6 @@ void RepaintPacer::repaintHeld()
             QCoreApplication::sendEvent(window, &repaint);
         }
     repainting_ = false;
-    next_ = std::chrono::steady_clock::now() + kInterval;
+    const auto end = std::chrono::steady_clock::now();
+    next_ = end + std::max<std::chrono::steady_clock::duration>(kInterval, kShareOfPainting * (end - start));
 }
