@@ -203,7 +203,7 @@ public:
     {
         // Every allocation comes before the first point moves.
         bucketOf_ = std::make_unique_for_overwrite<std::uint16_t[]>(count_);
-        sorted_ = ValueArray::Uninitialized(2 * count_);
+        sorted_ = ValueArray::Scratch(2 * count_);
         digitCounts_ = std::make_unique_for_overwrite<std::size_t[]>(shares_ * kDigitCounts);
         counts_.assign(shares_ * buckets_, 0);
         bucketBegin_.assign(buckets_ + 1, 0);

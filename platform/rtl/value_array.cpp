@@ -3,15 +3,23 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <sanitizer/asan_interface.h>
+#include <tuple>
 #include <sys/mman.h>
 
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kBlockBytes = std::size_t{32} << 20;
+// Cut arrays start on a cache line of their own, one line apart, so that threads that write
+// neighbours never share a line, and so that a write past an array's end hits poisoned memory
+// under the address sanitizer.
+constexpr std::size_t kCutSpacing = 64;
 
-std::size_t MappedBytes(std::size_t count)
+std::size_t MappedBytes(std::size_t bytes)
 {
-    return (count * sizeof(double) + kHugePage - 1) / kHugePage * kHugePage;
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
 }
 
 // Mapped with a huge page to spare, then cut to the aligned part: mmap itself aligns only to
@@ -19,9 +27,9 @@ std::size_t MappedBytes(std::size_t count)
 // find and zero 2 MiB pages (compacting memory for them) than to fault in small ones, several
 // times the whole load at 1e8 points, while a kernel that hands out huge pages unasked does so
 // only where it can without that stall.
-double* MapAligned(std::size_t count)
+char* MapAligned(std::size_t bytes)
 {
-    const std::size_t bytes = MappedBytes(count);
+    bytes = MappedBytes(bytes);
     void* mapped = ::mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE,
                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (mapped == MAP_FAILED)
@@ -32,32 +40,119 @@ double* MapAligned(std::size_t count)
         ::munmap(mapped, aligned - start);
     if (const std::size_t tail = start + kHugePage - aligned; tail != 0)
         ::munmap(reinterpret_cast<void*>(aligned + bytes), tail);
-    return reinterpret_cast<double*>(aligned);
+    return reinterpret_cast<char*>(aligned);
+}
+
+void Unmap(void* data, std::size_t bytes)
+{
+    ::munmap(data, MappedBytes(bytes));
+}
+
+}  // namespace
+
+struct ValueArray::Block {
+    char* base;
+    std::size_t used = 0;   // bytes cut from the start
+    std::size_t arrays = 0; // the arrays cut from it that are still there
+};
+
+namespace {
+
+// The block small arrays are cut from now, made when the one before is full or when none was
+// there; a block whose last array went is gone, the one in hand too.
+struct CutBlocks {
+    std::mutex mutex;
+    ValueArray::Block* inHand = nullptr;
+};
+
+constinit CutBlocks cutBlocks;
+
+// Room for bytes from the block in hand, or from a fresh one; the block is returned with the
+// array counted in it.
+std::pair<double*, ValueArray::Block*> Cut(std::size_t bytes)
+{
+    const std::size_t room = (bytes + kCutSpacing) / kCutSpacing * kCutSpacing;
+    std::lock_guard lock(cutBlocks.mutex);
+    ValueArray::Block* block = cutBlocks.inHand;
+    if (block == nullptr || kBlockBytes - block->used < room) {
+        // The full block stays until its arrays go.
+        block = new ValueArray::Block{MapAligned(kBlockBytes)};
+        ASAN_POISON_MEMORY_REGION(block->base, kBlockBytes);
+        cutBlocks.inHand = block;
+    }
+    char* data = block->base + block->used;
+    block->used += room;
+    ++block->arrays;
+    ASAN_UNPOISON_MEMORY_REGION(data, bytes);
+    return {reinterpret_cast<double*>(data), block};
+}
+
+void Release(ValueArray::Block* block, void* data, std::size_t bytes)
+{
+    ASAN_POISON_MEMORY_REGION(data, bytes);
+    {
+        std::lock_guard lock(cutBlocks.mutex);
+        if (--block->arrays != 0)
+            return;
+        if (cutBlocks.inHand == block)
+            cutBlocks.inHand = nullptr;
+    }
+    ASAN_UNPOISON_MEMORY_REGION(block->base, kBlockBytes);
+    Unmap(block->base, kBlockBytes);
+    delete block;
 }
 
 }  // namespace
 
 ValueArray ValueArray::Uninitialized(std::size_t count)
 {
+    return Allocate(count, Storage::Cut);
+}
+
+ValueArray ValueArray::Scratch(std::size_t count)
+{
+    return Allocate(count, Storage::Heap);
+}
+
+ValueArray ValueArray::Allocate(std::size_t count, Storage small)
+{
     ValueArray array;
     if (count == 0)
         return array;
-    if (count > SIZE_MAX / sizeof(double) - kHugePage)
+    if (count > (SIZE_MAX - kHugePage) / sizeof(double))
         throw std::bad_alloc();
-    array.mapped_ = count >= kHugePage / sizeof(double);
-    array.data_ = array.mapped_ ? MapAligned(count) : static_cast<double*>(std::malloc(count * sizeof(double)));
-    if (array.data_ == nullptr)
-        throw std::bad_alloc();
+    const std::size_t bytes = count * sizeof(double);
+    array.storage_ = bytes >= kHugePage ? Storage::Mapped : small;
+    switch (array.storage_) {
+    case Storage::Mapped:
+        array.data_ = reinterpret_cast<double*>(MapAligned(bytes));
+        break;
+    case Storage::Cut:
+        std::tie(array.data_, array.block_) = Cut(bytes);
+        break;
+    case Storage::Heap:
+        array.data_ = static_cast<double*>(std::malloc(bytes));
+        if (array.data_ == nullptr)
+            throw std::bad_alloc();
+        break;
+    }
     array.size_ = array.capacity_ = count;
     return array;
 }
 
 void ValueArray::free() noexcept
 {
-    if (mapped_)
-        ::munmap(data_, MappedBytes(capacity_));
-    else
+    switch (storage_) {
+    case Storage::Mapped:
+        Unmap(data_, capacity_ * sizeof(double));
+        break;
+    case Storage::Cut:
+        Release(block_, data_, capacity_ * sizeof(double));
+        break;
+    case Storage::Heap:
         std::free(data_);
+        break;
+    }
 }
 
 void ValueArray::reallocate(std::size_t capacity)
@@ -66,11 +161,12 @@ void ValueArray::reallocate(std::size_t capacity)
         free();
         data_ = nullptr;
         capacity_ = 0;
-        mapped_ = false;
+        storage_ = Storage::Heap;
+        block_ = nullptr;
         return;
     }
-    if (mapped_) {
-        // A mapping cannot be grown in place: the values move to malloc's memory.
+    if (storage_ != Storage::Heap) {
+        // A mapped or cut array cannot be grown in place: the values move to malloc's memory.
         auto* moved = static_cast<double*>(std::malloc(capacity * sizeof(double)));
         if (!moved)
             throw std::bad_alloc();
@@ -78,7 +174,8 @@ void ValueArray::reallocate(std::size_t capacity)
         free();
         data_ = moved;
         capacity_ = capacity;
-        mapped_ = false;
+        storage_ = Storage::Heap;
+        block_ = nullptr;
         return;
     }
     void* grown = std::realloc(data_, capacity * sizeof(double));

@@ -6,11 +6,16 @@
 #include <utility>
 
 // An owning array of doubles, the one kind in which points are kept from the file to the chart.
-// It comes in two kinds of memory, its own business:
+// It comes in three kinds of memory, its own business:
 // - Uninitialized(count): room that the threads which first write it fault in side by side. An
 //   array of at least 2 MiB is mapped for it alone, 2 MiB aligned so that a kernel that hands
 //   out huge pages unasked can, and unmapped when it goes, so that its memory is the system's
-//   again at once; a smaller one comes from malloc, which keeps small arrays together.
+//   again at once. A smaller one is cut from a block of 32 MiB that the arrays made after it
+//   share, and the block is unmapped when its last array goes: a load of thousands of small
+//   files then faults in a few large mappings, not thousands of small ones, whose making and
+//   unmaking stall every thread that faults a page meanwhile.
+// - Scratch(count): room for a while, from malloc or a mapping of its own, never from a block
+//   that arrays which stay would keep alive.
 // - push_back: grown on malloc/realloc. Large blocks are remapped by the system rather than
 //   copied when they grow, and unused capacity costs address space, not memory, until written;
 //   trim() hands the slack back in place. This keeps a series of millions of points near 8
@@ -21,12 +26,15 @@ public:
     // count values, none of them written yet. Throws std::bad_alloc when the address space is
     // not to be had.
     static ValueArray Uninitialized(std::size_t count);
+    // count values for a while, none of them written yet; throws as Uninitialized does.
+    static ValueArray Scratch(std::size_t count);
     ~ValueArray() { free(); }
     ValueArray(ValueArray&& other) noexcept
         : data_(std::exchange(other.data_, nullptr)),
           size_(std::exchange(other.size_, 0)),
           capacity_(std::exchange(other.capacity_, 0)),
-          mapped_(std::exchange(other.mapped_, false))
+          storage_(std::exchange(other.storage_, Storage::Heap)),
+          block_(std::exchange(other.block_, nullptr))
     {
     }
     ValueArray& operator=(ValueArray&& other) noexcept
@@ -34,7 +42,8 @@ public:
         std::swap(data_, other.data_);
         std::swap(size_, other.size_);
         std::swap(capacity_, other.capacity_);
-        std::swap(mapped_, other.mapped_);
+        std::swap(storage_, other.storage_);
+        std::swap(block_, other.block_);
         return *this;
     }
     ValueArray(const ValueArray&) = delete;
@@ -61,20 +70,28 @@ public:
     // Keeps the first count values (count at most size()); the room stays.
     void truncate(std::size_t count) noexcept { size_ = count; }
 
-    // Gives back capacity beyond a sixty-fourth of the size. A mapped array keeps its slack,
-    // which costs address space only, since nothing wrote it.
+    // Gives back capacity beyond a sixty-fourth of the size. A mapped or cut array keeps its
+    // slack, which costs address space only, since nothing wrote it.
     void trim()
     {
-        if (!mapped_ && capacity_ - size_ > size_ / 64)
+        if (storage_ == Storage::Heap && capacity_ - size_ > size_ / 64)
             reallocate(size_);
     }
 
+    // Where cut arrays come from; the business of value_array.cpp.
+    struct Block;
+
 private:
+    enum class Storage : unsigned char { Heap, Mapped, Cut };
+
+    // count values: mapped from 2 MiB up, smaller ones kept in the storage small names.
+    static ValueArray Allocate(std::size_t count, Storage small);
     void free() noexcept;
     [[gnu::noinline]] void reallocate(std::size_t capacity);
 
     double* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
-    bool mapped_ = false;
+    Storage storage_ = Storage::Heap;
+    Block* block_ = nullptr; // the block a cut array is cut from
 };

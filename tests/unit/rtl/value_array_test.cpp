@@ -1,0 +1,142 @@
+#include "value_array.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+// The address space of the process, in bytes.
+std::uint64_t MappedBytes()
+{
+    std::uint64_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    return pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// Each array's values tell whose they are, so that two arrays given the same room show it.
+double Mark(std::size_t array, std::size_t index)
+{
+    return static_cast<double>(array) * 1e6 + static_cast<double>(index);
+}
+
+void Fill(ValueArray& values, std::size_t array)
+{
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = Mark(array, i);
+}
+
+bool Holds(const ValueArray& values, std::size_t array)
+{
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (values[i] != Mark(array, i))
+            return false;
+    return true;
+}
+
+// Sizes from one value to just under the 2 MiB from which an array has a mapping of its own.
+std::size_t SmallSize(std::mt19937& random)
+{
+    return std::uniform_int_distribution<std::size_t>(1, (std::size_t{2} << 20) / sizeof(double) - 1)(random) /
+           std::uniform_int_distribution<std::size_t>(1, 64)(random);
+}
+
+}  // namespace
+
+// Small arrays made on many threads at once, as the reader makes them for files read side by
+// side, and freed in any order among new ones, each keep their own values.
+TEST(ValueArray, SmallArraysMadeSideBySideKeepTheirOwnValues)
+{
+    constexpr std::size_t kThreads = 8;
+    constexpr std::size_t kArrays = 300;
+    std::vector<std::vector<ValueArray>> arrays(kThreads);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < kThreads; ++t)
+        threads.emplace_back([&arrays, t] {
+            std::mt19937 random(static_cast<unsigned>(t));
+            for (std::size_t a = 0; a < kArrays; ++a) {
+                arrays[t].push_back(ValueArray::Uninitialized(SmallSize(random)));
+                Fill(arrays[t].back(), t * kArrays + a);
+                // Every third array goes again at once, its room given to none of the others.
+                if (a % 3 == 2)
+                    arrays[t][a - 1] = ValueArray();
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (std::size_t t = 0; t < kThreads; ++t)
+        for (std::size_t a = 0; a < kArrays; ++a)
+            ASSERT_TRUE(Holds(arrays[t][a], t * kArrays + a)) << "thread " << t << ", array " << a;
+}
+
+// Small arrays share blocks of address space, and a block goes with its last array: what many
+// small arrays took is the system's again once they are gone, in whatever order they go.
+TEST(ValueArray, SmallArraysGiveBackTheirAddressSpaceWhenTheyGo)
+{
+    constexpr std::size_t kArrays = 2000;
+    constexpr std::size_t kValues = 20000; // 160 KB an array, 320 MB in all
+    struct Order {
+        const char* name;
+        bool reversed;
+        bool shuffled;
+    };
+    for (const Order order : {Order{"as made", false, false}, Order{"last first", true, false},
+                              Order{"shuffled", false, true}}) {
+        const std::uint64_t before = MappedBytes();
+        std::vector<ValueArray> arrays;
+        for (std::size_t a = 0; a < kArrays; ++a)
+            arrays.push_back(ValueArray::Uninitialized(kValues));
+        EXPECT_GE(MappedBytes(), before + kArrays * kValues * sizeof(double)) << order.name;
+        if (order.reversed)
+            std::reverse(arrays.begin(), arrays.end());
+        if (order.shuffled)
+            std::shuffle(arrays.begin(), arrays.end(), std::mt19937(7));
+        // One array kept keeps its block alone.
+        ValueArray kept = std::move(arrays[kArrays / 2]);
+        arrays.clear();
+        EXPECT_LT(MappedBytes(), before + (std::uint64_t{48} << 20)) << order.name;
+        kept = ValueArray();
+        EXPECT_LT(MappedBytes(), before + (std::uint64_t{4} << 20)) << order.name;
+    }
+}
+
+// An array made uninitialized and then grown or trimmed keeps its values, wherever its memory
+// came from.
+TEST(ValueArray, GrowingOrTrimmingAnyArrayKeepsItsValues)
+{
+    for (const std::size_t count : {std::size_t{1}, std::size_t{1000}, std::size_t{1} << 19}) {
+        for (const bool scratch : {false, true}) {
+            ValueArray values = scratch ? ValueArray::Scratch(count) : ValueArray::Uninitialized(count);
+            Fill(values, 3);
+            values.truncate(count - count / 4);
+            values.trim();
+            for (int i = 0; i < 100; ++i)
+                values.push_back(Mark(3, values.size()));
+            EXPECT_EQ(values.size(), count - count / 4 + 100) << count;
+            EXPECT_TRUE(Holds(values, 3)) << count << (scratch ? " scratch" : "");
+        }
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Small arrays sit side by side in one block; the address sanitizer still sees a write past
+// the end of one.
+TEST(ValueArrayDeathTest, AWritePastASmallArrayIsCaught)
+{
+    ValueArray first = ValueArray::Uninitialized(8);
+    ValueArray second = ValueArray::Uninitialized(8);
+    EXPECT_DEATH(
+        {
+            double* volatile end = first.data() + first.size();
+            *end = 1;
+        },
+        "use-after-poison|buffer-overflow");
+}
+#endif
