@@ -5,6 +5,7 @@
 #include "decimate.h"
 #include "line_pen.h"
 #include "native_color.h"
+#include "series_layers.h"
 
 using namespace layout;
 
@@ -161,11 +162,22 @@ void PaintSeries(QPainter& painter, const TChart& chart, DecimationCache& cache,
     painter.setClipRect(plot);
     LineScope lines(painter);
     std::vector<const std::vector<PixelSegment>*> decimated;
-    if (selection == PointSelection::Decimated)
+    std::vector<QColor> colors;
+    for (const TLineSeries* series : shown)
+        colors.push_back(NativeColor(series->SeriesColor(), palette));
+    if (selection == PointSelection::Decimated) {
         decimated = DecimatedLines(cache, shown, x, y, plot, lines.pen());
+        const bool pointColors = std::any_of(shown.begin(), shown.end(), [](const TLineSeries* series) {
+            return series->Points().hasPointColors();
+        });
+        if (!pointColors && DrawSeriesInLayers(painter, decimated, colors, plot, guard)) {
+            painter.restore();
+            return;
+        }
+    }
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const SeriesPoints& points = shown[i]->Points();
-        const QColor color = NativeColor(shown[i]->SeriesColor(), palette);
+        const QColor& color = colors[i];
         if (points.hasPointColors()) {
             PaintColouredSegments(painter, lines, points, x, y, color, palette, guard);
             continue;

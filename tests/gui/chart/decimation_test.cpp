@@ -33,6 +33,15 @@ double Noise()
     return std::uniform_real_distribution<double>(-1, 1)(random_);
 }
 
+// Lines that all cross one another, each a little steeper than the one before.
+std::vector<Curve> CrossingLines(int count)
+{
+    std::vector<Curve> lines;
+    for (int i = 0; i < count; ++i)
+        lines.push_back([i](double x) { return (i % 2 == 0 ? 1 : -1) * (x - 0.5) * (1 + i * 0.05) + 0.2 * Noise(); });
+    return lines;
+}
+
 const DataSet kDataSets[] = {
     {"Smooth", 200000, {[](double x) { return std::sin(6.283 * 3 * x); }}},
     {"Noisy", 300000, {[](double x) { return x + 0.3 * Noise(); }}},
@@ -48,6 +57,9 @@ const DataSet kDataSets[] = {
     // to the next: the foot of each fall is a run of one pixel between a long steep join and a
     // join that lights only its ends.
     {"SteepFalls", 1500, {[](double x) { return -std::floor(x * 3); }}},
+    // Enough lines on one another that threads draw runs of them side by side, where the last
+    // line to reach a pixel must still be the one seen.
+    {"ManyCrossing", 6000, CrossingLines(48)},
 };
 
 void PrintTo(const DataSet& data, std::ostream* out)
