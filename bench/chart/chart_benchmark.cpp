@@ -2,7 +2,8 @@
 // full HD with three series of a thousand, a million and ten million points, both with nothing
 // changed since the last repaint (the decimated lines come from the chart's cache) and after a
 // change of view (decimated afresh, the long series side by side on threads as the chart does);
-// times the first repaint after three series of ten million points were added; draws a million
+// times the first repaint after three series of ten million points were added, and after two
+// thousand series of ten thousand points were; draws a million
 // points undecimated for comparison; loads a million points in ascending,
 // descending and random X order through the series file reader; and the readout (see
 // readout_benchmark.h). Prints the ratios that matter
@@ -97,6 +98,28 @@ void FirstView(benchmark::State& state, long points, QSize size)
             series->SetParentChart(&chart);
             for (long i = 0; i < points; ++i)
                 series->AddXY(double(i) / double(points), Wave(double(i) / double(points), s));
+        }
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(RenderChart(chart, size));
+        state.PauseTiming();
+        chart.FreeAllSeries();
+        state.ResumeTiming();
+    }
+}
+
+// The first repaint of many small series at once, as after loading thousands of files: each is
+// arranged, decimated and drawn.
+void FirstViewOfMany(benchmark::State& state, int seriesCount, long points, QSize size)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        TChart chart(nullptr);
+        TComponent owner(nullptr);
+        for (int s = 0; s < seriesCount; ++s) {
+            auto* series = new TLineSeries(&owner);
+            series->SetParentChart(&chart);
+            for (long i = 0; i < points; ++i)
+                series->AddXY(double(i) / double(points), Wave(double(i) / double(points), s % 3) + 0.01 * s);
         }
         state.ResumeTiming();
         benchmark::DoNotOptimize(RenderChart(chart, size));
@@ -251,6 +274,10 @@ int main(int argc, char** argv)
                 ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("FirstView/" + name + "/10000000").c_str(),
                                      [size](benchmark::State& s) { FirstView(s, 10000000, size); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
+        benchmark::RegisterBenchmark(("FirstViewOfMany/" + name + "/2000x10000").c_str(),
+                                     [size](benchmark::State& s) { FirstViewOfMany(s, 2000, 10000, size); })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(5);
     }

@@ -8,6 +8,7 @@
 #include "drawable_range.h"
 #include "palette.h"
 #include "sysutils.h"
+#include "worker_pool.h"
 
 namespace {
 
@@ -105,8 +106,24 @@ std::string TChart::LegendText(const TLineSeries& series) const
     return SeriesText(series, shown);
 }
 
+// Shown series that arrange on one thread are arranged first, side by side on the chart's
+// threads: a chart of thousands of small series then waits for the longest run of them rather
+// than for all of them in turn. The others arrange on all the threads when they are read.
+void TChart::ArrangeSideBySide() const
+{
+    std::vector<SeriesPoints*> alone;
+    for (const TLineSeries* series : series_)
+        if (series->Active() && !series->points_.arranged() && series->points_.arrangesOnOneThread())
+            alone.push_back(&series->points_);
+    if (alone.size() > 1)
+        WorkerPool::Shared().Run(alone.size(), [&](std::size_t i, unsigned) {
+            alone[i]->arrange();
+        });
+}
+
 std::optional<TChartRanges> TChart::AutomaticRanges() const
 {
+    ArrangeSideBySide();
     std::optional<TAxisRange> x;
     std::optional<TAxisRange> y;
     for (const TLineSeries* series : series_) {

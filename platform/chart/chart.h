@@ -148,6 +148,7 @@ private:
     void attach(TLineSeries& series);
     void detach(TLineSeries& series);
     void requestRepaint();
+    void ArrangeSideBySide() const;
     // The chart is being drawn: the next change asks for a repaint again.
     void markDrawn();
 

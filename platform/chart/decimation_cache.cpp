@@ -31,25 +31,35 @@ std::vector<const std::vector<PixelSegment>*> DecimationCache::lines(const std::
     const auto keyOf = [&](const Entry& e) { return Key{e.points->version(), x, y, first, last, pen}; };
     // The cost of a long series is waiting for memory, column after column: the columns of all
     // of them are split into pieces for every core, handed out together so that the workers are
-    // woken once, and wait for memory side by side instead of in turn.
+    // woken once, and wait for memory side by side instead of in turn. A short series is one
+    // task of the same batch, after the pieces.
     WorkerPool& pool = WorkerPool::Shared();
     std::vector<Entry*> longOnes;
+    std::vector<Entry*> shortOnes;
     std::vector<PiecewiseDecimation> decimations;
     std::vector<std::size_t> firstTask{0};
     for (Entry& entry : entries_) {
         if (entry.key == keyOf(entry))
             continue;
         if (entry.points->size() < kPointsWorthAThread) {
-            entry.line = JoinColumns(Decimate(*entry.points, x, y, first, last), pen);
-            entry.key = keyOf(entry);
+            shortOnes.push_back(&entry);
             continue;
         }
         longOnes.push_back(&entry);
         decimations.emplace_back(*entry.points, x, y, first, last, kPiecesPerThread * pool.Threads());
         firstTask.push_back(firstTask.back() + decimations.back().pieces());
     }
-    if (!decimations.empty())
-        pool.Run(firstTask.back(), [&](std::size_t task, unsigned) {
+    const auto decimateShort = [&](Entry& entry) {
+        entry.line = JoinColumns(Decimate(*entry.points, x, y, first, last), pen);
+        entry.key = keyOf(entry);
+    };
+    const std::size_t pieces = firstTask.back();
+    if (pieces + shortOnes.size() == 1 && !shortOnes.empty())
+        decimateShort(*shortOnes.front());
+    else if (pieces + shortOnes.size() > 0)
+        pool.Run(pieces + shortOnes.size(), [&](std::size_t task, unsigned) {
+            if (task >= pieces)
+                return decimateShort(*shortOnes[task - pieces]);
             const auto after = std::upper_bound(firstTask.begin(), firstTask.end(), task);
             const std::size_t d = std::size_t(after - firstTask.begin()) - 1;
             decimations[d].work(task - firstTask[d]);

@@ -125,6 +125,11 @@ constexpr std::size_t kBlocksPerPiece = std::size_t(1) << 13;
 
 }  // namespace
 
+bool SeriesPoints::arrangesOnOneThread() const noexcept
+{
+    return !unsorted_ && x_.size() <= kBlockSize * kBlocksPerPiece;
+}
+
 // Rebuilds, level by level, the blocks from the first one that holds a point not yet indexed,
 // the smallest level, which reads every point, on every core. When the index cannot be
 // allocated the points are drawn without it (their extremes scanned), and it is tried again

@@ -51,6 +51,10 @@ public:
     bool inOrder() const noexcept { return !unsorted_; }
     bool arranged() const noexcept { return !unsorted_ && blocksFrom_ == x_.size(); }
     void arrange();
+    // Whether arrange() runs on the calling thread alone, handing nothing to the chart's shared
+    // threads: points in order, few enough to index in one piece. Such points may be arranged
+    // on those threads, side by side with others.
+    bool arrangesOnOneThread() const noexcept;
     // Gives back the growth slack of the arrays.
     void trim();
 
