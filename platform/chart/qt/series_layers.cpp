@@ -37,8 +37,8 @@ bool Drawable(const QPainter& painter, const std::vector<QColor>& colors)
            && std::all_of(colors.begin(), colors.end(), [](const QColor& color) { return color.alpha() == 255; });
 }
 
-// Where each layer's run of series begins, the lines shared out about evenly; one run or none
-// when layers would not pay.
+// Where each layer's run of series begins, the lines shared out about evenly, and then the end
+// of the last run; a single run when layers would not pay.
 std::vector<std::size_t> RunsOfSeries(const std::vector<const std::vector<PixelSegment>*>& segments, QSize plot,
                                       unsigned threads)
 {
@@ -49,8 +49,9 @@ std::vector<std::size_t> RunsOfSeries(const std::vector<const std::vector<PixelS
     const std::size_t perLayer = std::max(kFewestSegmentsPerLayer, pixels / kPixelsPerSegment);
     const std::size_t layers = std::min({static_cast<std::size_t>(threads), segments.size(), lines.back() / perLayer,
                                          kLayerBytes / std::max<std::size_t>(1, pixels * 4)});
-    std::vector<std::size_t> begins;
-    for (std::size_t layer = 0; layer < layers; ++layer) {
+    std::vector<std::size_t> begins{0};
+    for (std::size_t layer = 1; layer < layers; ++layer) {
+        // The series that holds the layer's first line.
         const std::size_t share = lines.back() * layer / layers;
         begins.push_back(static_cast<std::size_t>(std::upper_bound(lines.begin(), lines.end(), share) - lines.begin()) - 1);
     }
@@ -68,7 +69,7 @@ bool DrawSeriesInLayers(QPainter& painter, const std::vector<const std::vector<P
         return false;
     WorkerPool& pool = WorkerPool::Shared();
     const std::vector<std::size_t> begins = RunsOfSeries(segments, plot.size(), pool.Threads());
-    if (begins.size() < 3)
+    if (begins.size() < 3) // a single run
         return false;
     std::vector<QImage> layers(begins.size() - 1);
     pool.Run(layers.size(), [&](std::size_t layer, unsigned) {
