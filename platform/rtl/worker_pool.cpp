@@ -6,17 +6,17 @@
 #include <system_error>
 #include <utility>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SERIESPLOT_SANITIZED
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define SERIESPLOT_SANITIZED
+#endif
+#endif
+
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define SERIESPLOT_SANITIZED_STACKS
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define SERIESPLOT_SANITIZED_STACKS
-#endif
-#endif
-
-#if defined(SERIESPLOT_SANITIZED_STACKS)
+#if defined(SERIESPLOT_SANITIZED)
 // A sanitizer's frames are many times larger, and its own records sit on the stack: the system's
 // default size.
 constexpr std::size_t kWorkerStackBytes = 0;

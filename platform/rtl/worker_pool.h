@@ -37,7 +37,7 @@ public:
     static WorkerThread StartThread(WorkerThread::Body body);
 
     // The pool the chart's drawing shares: a worker for each CPU the process may use but the
-    // caller's. Made on first use.
+    // caller's. Made on first use, which the first chart makes.
     static WorkerPool& Shared();
 
     // Starts up to workers threads; fewer when the system cannot start them all, perhaps none.
