@@ -214,6 +214,13 @@ TEST_F(Program, FreeAllSeriesAfterHidingSomeEmptiesChartAndMenu)
     EXPECT_EQ(chart().Series(0)->SeriesColor(), clRed);
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// A sanitizer maps memory of its own as it goes, and its threads take the default stacks.
+constexpr bool kAddressSpaceTells = false;
+#else
+constexpr bool kAddressSpaceTells = true;
+#endif
+
 // Free All gives back what a load took (the points, the lines drawn of them, the menu's items,
 // the threads that read them), so that a load that fits once fits again after any number of
 // loads freed: the memory in use and the address space come back to where they were before the
@@ -245,12 +252,11 @@ TEST_F(Program, FreeAllSeriesGivesBackTheMemoryAndAddressSpaceOfTheLoad)
         const std::size_t memoryNow = MemoryInUse();
         EXPECT_LE(memoryNow, memory + kSlack)
             << "load " << cycle << " kept " << (memoryNow - memory) / 1024 << " KiB of memory";
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-        // A sanitizer maps memory of its own as it goes, and its threads take the default stacks.
         const std::size_t addressSpaceNow = AddressSpace();
-        EXPECT_LE(addressSpaceNow, addressSpace + kSlack)
-            << "load " << cycle << " kept " << (addressSpaceNow - addressSpace) / 1024 << " KiB of address space";
-#endif
+        if (kAddressSpaceTells) {
+            EXPECT_LE(addressSpaceNow, addressSpace + kSlack)
+                << "load " << cycle << " kept " << (addressSpaceNow - addressSpace) / 1024 << " KiB of address space";
+        }
     }
 }
 
