@@ -113,6 +113,9 @@ int FindCaption(const TMenuItem& menu, const std::string& caption)
 
 TForm1::TForm1(TComponent* Owner) : TForm(Owner)
 {
+    // Before the chart starts its own: under a limit on threads the load, which the user waits
+    // for, gets the most of them.
+    SeriesReader::StartWorkers();
     // The layout, designed at 120 pixels per inch with a text height of 16.
     SetBounds(318, 158, 687, 399);
     SetCaption("Form1");

@@ -13,24 +13,48 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <numeric>
 #include <vector>
 
 #include <sys/stat.h>
 
+namespace {
+
+// Worker threads, and the turn that the readers using them take, a read at a time.
+struct ReadingPool {
+    explicit ReadingPool(unsigned threads) : pool(threads) {}
+    WorkerPool pool;
+    std::mutex turn;
+};
+
+// The workers of every reader with the default number of threads: a thread for each CPU is not
+// free to start at every load, and a pool made during one would stay in the address space that
+// the load freed, as would anything allocated on the heap above what the load took.
+ReadingPool& SharedReadingPool()
+{
+    static ReadingPool shared(UsableCpus());
+    return shared;
+}
+
+}  // namespace
+
 struct SeriesReader::Workers {
     explicit Workers(unsigned threads)
-        : pool(threads != 0 ? threads : UsableCpus()), buffers(pool.Threads())
+        : own(threads != 0 ? std::make_unique<ReadingPool>(threads) : nullptr),
+          reading(own ? *own : SharedReadingPool()), buffers(reading.pool.Threads())
     {
     }
 
-    // A pool of the reader's own, not the chart's shared one: while a file is read, the caller
-    // waits for the batch and keeps the window alive, and a repaint then runs on the chart's
-    // pool, which must not wait for the reader's batch to end.
-    WorkerPool pool;
+    // A pool of the reader's own or the one readers share, not the chart's: while a file is
+    // read, the caller waits for the batch and keeps the window alive, and a repaint then runs
+    // on the chart's pool, which must not wait for the reader's batch to end.
+    std::unique_ptr<ReadingPool> own;  // when the reader was given a number of threads
+    ReadingPool& reading;
     // One scratch buffer for each thread's chunk: the caller's too, which reads alone when the
-    // system gives no worker.
+    // system gives no worker. They go with the reader.
     std::vector<ChunkBuffer> buffers;
 };
 
@@ -245,6 +269,8 @@ void Gather(std::vector<ChunkPoints>& chunks, SeriesFileRead& read)
 
 }
 
+void SeriesReader::StartWorkers() { SharedReadingPool(); }
+
 SeriesReader::SeriesReader(SeriesReaderOptions options) : options_(std::move(options)) {}
 
 SeriesReader::~SeriesReader() = default;
@@ -286,7 +312,8 @@ std::uint64_t SeriesReader::ReadFile(const std::string& name, const StepWaiting&
     const std::size_t chunkSize = std::max<std::size_t>(1, options_.chunkSize);
     for (ChunkBuffer& buffer : workers_->buffers)
         ReserveChunk(buffer, static_cast<std::size_t>(std::min<std::uint64_t>(chunkSize, file.Size())));
-    ReadOpenFile(file, waiting, workers_->pool, workers_->buffers.data(), {}, read);
+    const std::lock_guard turn(workers_->reading.turn);
+    ReadOpenFile(file, waiting, workers_->reading.pool, workers_->buffers.data(), {}, read);
     return file.Size();
 }
 
@@ -344,7 +371,8 @@ std::vector<SeriesFileRead> SeriesReader::ReadSideBySide(const std::vector<std::
 {
     if (!workers_)
         workers_ = std::make_unique<Workers>(options_.threads);
-    WorkerPool& pool = workers_->pool;
+    const std::lock_guard turn(workers_->reading.turn);
+    WorkerPool& pool = workers_->reading.pool;
     // The workers allocate no buffer of their own (see ReserveChunk).
     for (ChunkBuffer& buffer : workers_->buffers)
         ReserveChunk(buffer, options_.chunkSize);

@@ -48,6 +48,12 @@ struct SeriesFileRead {
 // its reads found: the chunks that read past that end are parsed again, on the caller's thread.
 class SeriesReader {
 public:
+    // Starts the workers that the readers with the default number of threads share, made
+    // otherwise at the first read: the program starts them before the window shows, so that
+    // they take the threads the system gives ahead of the chart's, and are no part of what a
+    // load takes. Readers take turns on them, a read at a time.
+    static void StartWorkers();
+
     explicit SeriesReader(SeriesReaderOptions options = {});
     ~SeriesReader();
     SeriesReader(const SeriesReader&) = delete;

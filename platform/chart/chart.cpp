@@ -22,7 +22,13 @@ void Include(std::optional<TAxisRange>& total, const TAxisRange& part)
 
 }  // namespace
 
-TChart::TChart(TComponent* owner) : TComponent(owner) {}
+TChart::TChart(TComponent* owner) : TComponent(owner)
+{
+    // The workers that draw and index long series start with the first chart, not at its first
+    // long series: made during a load, they would stay in the address space that Free All gives
+    // back, and their memory on the heap above what the load took would keep that from shrinking.
+    WorkerPool::Shared();
+}
 
 TChart::~TChart()
 {
@@ -183,9 +189,12 @@ void TChart::detach(TLineSeries& series)
 {
     std::erase(series_, &series);
     series.chart_ = nullptr;
-    // A chart emptied of its series starts the next ones at their automatic ranges.
-    if (series_.empty())
+    // A chart emptied of its series starts the next ones at their automatic ranges, and keeps
+    // none of their decimated lines: an empty chart draws no series, so no repaint forgets them.
+    if (series_.empty()) {
         zoom_.reset();
+        decimated_.reset();
+    }
     requestRepaint();
 }
 

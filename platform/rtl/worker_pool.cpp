@@ -6,9 +6,32 @@
 #include <system_error>
 #include <utility>
 
-std::jthread WorkerPool::StartThread(std::function<void(std::stop_token)> body)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SERIESPLOT_SANITIZED
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define SERIESPLOT_SANITIZED
+#endif
+#endif
+
+namespace {
+
+#if defined(SERIESPLOT_SANITIZED)
+// A sanitizer's frames are many times larger, and its own records sit on the stack: the system's
+// default size.
+constexpr std::size_t kWorkerStackBytes = 0;
+#else
+// The deepest task measured (parsing, sorting, decimating, a file's error on its way out) takes
+// 15 KiB of stack with the thread's own records, with or without optimisation: this leaves a
+// wide margin. Each worker holds its stack for good, where the default would hold 8 MiB.
+constexpr std::size_t kWorkerStackBytes = std::size_t{256} << 10;
+#endif
+
+}  // namespace
+
+WorkerThread WorkerPool::StartThread(WorkerThread::Body body)
 {
-    return std::jthread(std::move(body));
+    return WorkerThread(std::move(body), kWorkerStackBytes);
 }
 
 WorkerPool& WorkerPool::Shared()
@@ -40,9 +63,9 @@ WorkerPool::~WorkerPool()
         std::unique_lock lock(mutex_);
         finished_.wait(lock, [this] { return Over(); });
     }
-    for (std::jthread& worker : workers_)
-        worker.request_stop();
-    // The jthreads join as the vector goes, before the members they use.
+    for (WorkerThread& worker : workers_)
+        worker.RequestStop();
+    // The threads join as the vector goes, before the members they use.
     workers_.clear();
 }
 

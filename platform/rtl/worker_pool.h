@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "worker_thread.h"
+
 // Worker threads, started once and kept waiting, that run one batch of tasks at a time. The
 // tasks of a batch are numbered from 0 and started in that order, so that a batch can be cut
 // short: once a task knows that nothing after it counts, no later task starts. A batch either
@@ -29,11 +31,13 @@ public:
 
     // Starts a thread that runs body with its stop token; throws std::system_error when the
     // system gives no thread.
-    using ThreadStarter = std::function<std::jthread(std::function<void(std::stop_token)>)>;
-    static std::jthread StartThread(std::function<void(std::stop_token)> body);
+    using ThreadStarter = std::function<WorkerThread(WorkerThread::Body)>;
+    // A worker's thread, on a stack of its own size: the tasks go no deeper than a sort, a parse
+    // or a decimation, with their scratch memory on the heap.
+    static WorkerThread StartThread(WorkerThread::Body body);
 
     // The pool the chart's drawing shares: a worker for each CPU the process may use but the
-    // caller's. Made on first use.
+    // caller's. Made on first use, which the first chart makes.
     static WorkerPool& Shared();
 
     // Starts up to workers threads; fewer when the system cannot start them all, perhaps none.
@@ -86,5 +90,5 @@ private:
     std::atomic<unsigned> busy_{0};
     std::exception_ptr failure_;
     std::mutex runMutex_;
-    std::vector<std::jthread> workers_;
+    std::vector<WorkerThread> workers_;
 };

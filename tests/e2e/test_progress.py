@@ -153,13 +153,16 @@ class LongLoad(unittest.TestCase):
         label = self.find_in(dialog, "label")
         button = self.find_in(dialog, "push button", "Cancel")
         slowest, values = 0.0, []
-        for _ in range(20):
+        # A dozen questions, a little apart: the load, on one core, ends about a second after
+        # the dialog opens on this kind of machine, and the Cancel pressed after them must find
+        # it still running.
+        for _ in range(12):
             started = time.monotonic()
             values.append(accessibility.value(bar))
             self.assertIn(accessibility.name(label), [f"Reading {name}" for name in FILES])
             self.assertIsNotNone(accessibility.find(dialog, "push button", "Cancel"))
             slowest = max(slowest, time.monotonic() - started)
-            time.sleep(0.05)
+            time.sleep(0.02)
         self.assertLess(slowest, ANSWER_TIME, "a question to the dialog waited for the load")
         self.assertGreater(values[-1], values[0], "the bar read stood still")
 

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QImage>
 #include <QMainWindow>
 #include <QMenu>
@@ -12,9 +13,11 @@
 #include <vector>
 
 #include "Unit1.h"
+#include "address_space_limit.h"
 #include "chart_layout.h"
 #include "chart_native.h"
 #include "count_pixels.h"
+#include "memory_in_use.h"
 #include "modal_box.h"
 #include "native.h"
 #include "palette.h"
@@ -209,6 +212,57 @@ TEST_F(Program, FreeAllSeriesAfterHidingSomeEmptiesChartAndMenu)
         EXPECT_TRUE(diagramMenu().Items(i)->Checked());
     }
     EXPECT_EQ(chart().Series(0)->SeriesColor(), clRed);
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// A sanitizer maps memory of its own as it goes, and its threads take the default stacks.
+constexpr bool kAddressSpaceTells = false;
+#else
+constexpr bool kAddressSpaceTells = true;
+#endif
+
+// Free All gives back what a load took (the points, the lines drawn of them, the menu's items,
+// the threads that read them), so that a load that fits once fits again after any number of
+// loads freed: the memory in use and the address space come back to where they were before the
+// first load, over two loads of many files, each drawn.
+TEST_F(Program, FreeAllSeriesGivesBackTheMemoryAndAddressSpaceOfTheLoad)
+{
+    constexpr int kFiles = 500;
+    constexpr int kPoints = 2000;
+    constexpr std::size_t kSlack = std::size_t{3} << 20;
+    // The allocator's heap shrinks only down to its highest block in use, and the glyphs that
+    // the toolkit caches while the load paints sit among the lines that the chart's threads
+    // decimated there: the address space keeps a few MB of heap, which the next load takes
+    // again, where threads made for a load kept 8 MiB of stack each.
+    constexpr std::size_t kAddressSpaceSlack = std::size_t{8} << 20;
+    // A jagged line, which keeps a few segments in each column of the plot once decimated.
+    std::string points;
+    for (int i = 0; i < kPoints; ++i)
+        points += std::to_string(i) + " " + std::to_string(i * 37 % 101) + "\n";
+    ScratchDirectory dir;
+    for (int i = 0; i < kFiles; ++i) {
+        std::string name = "s";
+        name += std::to_string(1000 + i) + ".dat";
+        dir.WriteFile(name, points);
+    }
+    grabChart();
+    const std::size_t memory = MemoryInUse();
+    const std::size_t addressSpace = AddressSpace();
+    for (int cycle = 1; cycle <= 2; ++cycle) {
+        loadSeries();
+        ASSERT_EQ(chart().SeriesCount(), kFiles);
+        grabChart();
+        freeAllSeries();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const std::size_t memoryNow = MemoryInUse();
+        EXPECT_LE(memoryNow, memory + kSlack)
+            << "load " << cycle << " kept " << (memoryNow - memory) / 1024 << " KiB of memory";
+        const std::size_t addressSpaceNow = AddressSpace();
+        if (kAddressSpaceTells) {
+            EXPECT_LE(addressSpaceNow, addressSpace + kAddressSpaceSlack)
+                << "load " << cycle << " kept " << (addressSpaceNow - addressSpace) / 1024 << " KiB of address space";
+        }
+    }
 }
 
 TEST_F(Program, AnEmptyFileGivesAnEmptySeriesAndTheNextFilesAreRead)

@@ -231,7 +231,8 @@ TEST(WorkerPool, WithoutWorkersTheCallerStillLooksInBetweenTasks)
 
 // Exit code 0: with room for stacks of that many threads, fewer workers than asked started, and
 // batches of both kinds still ran every task once; 1: they did not; 2: more started than the
-// room allows; 3: none started although there was room.
+// room allows; 3: none started although there was room. The threads have stacks of the system's
+// default size, far larger than the slack the limit leaves.
 [[noreturn]] void RunWithRoomForStacks(unsigned stacks)
 {
     constexpr unsigned kAsked = 16;
@@ -239,7 +240,9 @@ TEST(WorkerPool, WithoutWorkersTheCallerStillLooksInBetweenTasks)
     getrlimit(RLIMIT_STACK, &stack);
     const rlim_t room = stacks * (stack.rlim_cur + rlim_t(sysconf(_SC_PAGESIZE)));
     LimitAddressSpace(room);
-    WorkerPool pool(kAsked);
+    WorkerPool pool(kAsked, [&stack](WorkerThread::Body body) {
+        return WorkerThread(std::move(body), static_cast<std::size_t>(stack.rlim_cur));
+    });
     if (pool.Workers() >= kAsked || pool.Workers() > stacks)
         _exit(2);
     if (stacks > 0 && pool.Workers() == 0)
@@ -261,6 +264,23 @@ TEST(WorkerPoolDeathTest, FewerThreadsGrantedThanAskedDoAllTheWork)
     START_ADDRESS_SPACE_LIMIT_TEST();
     for (const unsigned stacks : {0u, 3u})
         EXPECT_EXIT(RunWithRoomForStacks(stacks), testing::ExitedWithCode(0), "") << stacks << " stacks";
+}
+
+// The workers hold the address space of their stacks for the rest of the program: little of it,
+// not the system's default of 8 MiB a thread, which the pools' workers would take from what a
+// load may use under a limit on address space.
+TEST(WorkerPool, WorkersHoldLittleAddressSpace)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "under a sanitizer the workers take the default stacks, which its frames need";
+#endif
+    constexpr unsigned kWorkers = 16;
+    constexpr rlim_t kMostPerWorker = rlim_t{1} << 20;
+    const rlim_t before = AddressSpace();
+    WorkerPool pool(kWorkers);
+    ASSERT_EQ(pool.Workers(), kWorkers);
+    const rlim_t taken = AddressSpace() - before;
+    EXPECT_LT(taken, kWorkers * kMostPerWorker) << taken / 1024 << " KiB for " << kWorkers << " workers";
 }
 
 }  // namespace
