@@ -297,9 +297,15 @@ SeriesFileRead SeriesReader::Read(const std::string& name, const StepWaiting& wa
     } catch (...) {
         read.failure = std::current_exception();
     }
-    if (waiting && std::chrono::steady_clock::now() - lastWaited_ >= kWaitingInterval) {
-        if (!noted(size, size, false) && !read.failure)
-            read.failure = std::make_exception_ptr(EAbort());
+    // A read that failed has nothing more to say; one that ended well calls once more when the
+    // last call is long ago, and what that call says or throws is the read's outcome.
+    if (!read.failure && waiting && std::chrono::steady_clock::now() - lastWaited_ >= kWaitingInterval) {
+        try {
+            if (!noted(size, size, false))
+                read.failure = std::make_exception_ptr(EAbort());
+        } catch (...) {
+            read.failure = std::current_exception();
+        }
     }
     return read;
 }

@@ -413,6 +413,33 @@ TEST(SeriesReader, AWaitingFunctionThatThrowsEndsTheReadWithItsFailure)
     EXPECT_EQ(next.points.Y.data()[1], 4.0);
 }
 
+// The call at the end of a read, made when the last one is long ago, fails the read when it
+// throws, as a call during the read does; nothing is thrown out of the read. And a read that
+// already failed makes no such call: the waiting function that failed it is not asked again.
+TEST(SeriesReader, AWaitingFunctionThatThrowsAtTheEndOfAReadIsItsFailure)
+{
+    ScratchDirectory scratch;
+    ScratchDirectory::WriteFile("s1.dat", "1 2\n3 4\n");
+    ScratchDirectory::WriteFile("s2.dat", "1 2\nx\n");
+    SeriesReader reader({4, 2, {}});
+    int calls = 0;
+    const auto fail = [&calls](std::uint64_t, std::uint64_t) -> bool {
+        ++calls;
+        throw WaitingFailed();
+    };
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    SeriesFileRead read;
+    ASSERT_NO_THROW(read = reader.Read("s1.dat", fail));
+    EXPECT_EQ(calls, 1);
+    EXPECT_THROW(std::rethrow_exception(read.failure), WaitingFailed);
+    EXPECT_EQ(read.points.Count, 2u);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    ASSERT_NO_THROW(read = reader.Read("s2.dat", fail));
+    EXPECT_EQ(calls, 1);
+    EXPECT_THROW(std::rethrow_exception(read.failure), EConvertError);
+}
+
 // A run of short reads still tells the caller where it stands every 30 ms or so: a read that
 // ends when the last call is that long ago calls once more, with the whole file dealt with, and
 // Cancel there ends the read with EAbort, its points kept.
