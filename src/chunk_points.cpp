@@ -32,32 +32,46 @@ void ParseChunk(const ReadOnlyFile& file, std::uint64_t begin, std::uint64_t end
                 std::uint64_t textEnd, char separator, ChunkBuffer& buffer, ChunkPoints& points)
 {
     ChunkLines lines(file, begin, end, textEnd, buffer);
+    // What the loop keeps up to date is its own until the chunk is done: the chunks' results lie
+    // side by side, and the threads parsing neighbouring chunks would otherwise write into one
+    // another's cache lines at every line.
+    double* const xs = points.x;
+    double* const ys = points.y;
+    const std::size_t counted = points.counted;
     std::size_t count = 0;
+    bool ascending = true;
+    double yMinimum = 0;
+    double yMaximum = 0;
     double lastX = 0;
+    std::exception_ptr failure;
     bool more = lines.Next();
-    while (more && count < points.counted) {
+    while (more && count < counted) {
         Point point{};
         try {
             point = ConvertLine(lines, separator);
         } catch (...) {
-            points.failure = std::current_exception();
+            failure = std::current_exception();
             break;
         }
-        points.x[count] = point.x;
-        points.y[count] = point.y;
+        xs[count] = point.x;
+        ys[count] = point.y;
         if (count == 0) {
-            points.yMinimum = points.yMaximum = point.y;
+            yMinimum = yMaximum = point.y;
         } else {
-            points.ascending = points.ascending && !(point.x < lastX);
-            points.yMinimum = std::min(points.yMinimum, point.y);
-            points.yMaximum = std::max(points.yMaximum, point.y);
+            ascending = ascending && !(point.x < lastX);
+            yMinimum = std::min(yMinimum, point.y);
+            yMaximum = std::max(yMaximum, point.y);
         }
         lastX = point.x;
         ++count;
         more = lines.Next();
     }
     points.count = count;
-    points.complete = !points.failure && count == points.counted && !more;
+    points.ascending = ascending;
+    points.yMinimum = yMinimum;
+    points.yMaximum = yMaximum;
+    points.complete = !failure && count == counted && !more;
+    points.failure = std::move(failure);
     points.reach = lines.Reach();
     points.textEnd = lines.FoundEnd();
 }
