@@ -212,6 +212,7 @@ public:
         PlaceShares();
         MoveIntoBuckets();
         SortBuckets();
+        GiveBackScratch();
     }
 
 private:
@@ -289,6 +290,13 @@ private:
             if (n > 0)
                 SortInto(Sorted() + begin, n, x_ + begin, y_ + begin, digitCounts_.get() + thread * kDigitCounts);
         });
+    }
+
+    // The scratch room's pages go back to the system side by side before it is unmapped, which
+    // would free them one after another on this thread: a third of the sort's time at 1e7.
+    void GiveBackScratch()
+    {
+        batches_.Run(shares_, [this](std::size_t share, unsigned) { sorted_.releasePart(share, shares_); });
     }
 
     double* x_;

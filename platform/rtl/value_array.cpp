@@ -155,6 +155,19 @@ void ValueArray::free() noexcept
     }
 }
 
+void ValueArray::releasePart(std::size_t part, std::size_t parts) noexcept
+{
+    if (storage_ != Storage::Mapped || parts == 0)
+        return;
+    // In whole 2 MiB steps, which the mapping is made of and every page size divides, so that
+    // neighbouring parts give back every page between them once.
+    const std::size_t steps = MappedBytes(capacity_ * sizeof(double)) / kHugePage;
+    const std::size_t first = steps * part / parts;
+    const std::size_t last = steps * (part + 1) / parts;
+    if (last > first)
+        ::madvise(reinterpret_cast<char*>(data_) + first * kHugePage, (last - first) * kHugePage, MADV_DONTNEED);
+}
+
 void ValueArray::reallocate(std::size_t capacity)
 {
     if (capacity == 0) {

@@ -78,6 +78,12 @@ public:
             reallocate(size_);
     }
 
+    // Gives the memory of the part-th of parts even parts of a mapped array back to the system
+    // at once, its values lost: that part reads as zeros after. Unmapping an array frees its
+    // pages one after another on one thread; a large array that goes soon after is given back
+    // faster in parts side by side. Does nothing to an array of another kind.
+    void releasePart(std::size_t part, std::size_t parts) noexcept;
+
     // Where cut arrays come from; the business of value_array.cpp.
     struct Block;
 

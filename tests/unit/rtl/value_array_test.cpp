@@ -21,6 +21,15 @@ std::uint64_t MappedBytes()
     return pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
 }
 
+// The memory of the process, in bytes.
+std::uint64_t ResidentBytes()
+{
+    std::uint64_t pages = 0;
+    std::uint64_t resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
 // Each array's values tell whose they are, so that two arrays given the same room show it.
 double Mark(std::size_t array, std::size_t index)
 {
@@ -123,6 +132,36 @@ TEST(ValueArray, GrowingOrTrimmingAnyArrayKeepsItsValues)
             EXPECT_TRUE(Holds(values, 3)) << count << (scratch ? " scratch" : "");
         }
     }
+}
+
+// A part of a mapped array given back is the system's memory again at once and reads as zeros;
+// the other parts keep their values. An array of another kind is left as it is.
+TEST(ValueArray, APartGivenBackIsFreedAndTheOtherPartsKeepTheirValues)
+{
+    constexpr std::size_t kParts = 4;
+    constexpr std::size_t kValues = (std::size_t{64} << 20) / sizeof(double); // 16 MiB a part
+    ValueArray mapped = ValueArray::Uninitialized(kValues);
+    Fill(mapped, 1);
+    const std::uint64_t filled = ResidentBytes();
+    mapped.releasePart(1, kParts);
+    mapped.releasePart(2, kParts);
+    EXPECT_LT(ResidentBytes(), filled - (std::uint64_t{30} << 20));
+    for (std::size_t i = 0; i < kValues; ++i) {
+        const bool released = i >= kValues / kParts && i < 3 * kValues / kParts;
+        ASSERT_EQ(mapped[i], released ? 0.0 : Mark(1, i)) << "value " << i;
+    }
+
+    ValueArray cut = ValueArray::Uninitialized(1000);
+    ValueArray grown;
+    for (std::size_t i = 0; i < 1000; ++i)
+        grown.push_back(Mark(2, i));
+    Fill(cut, 3);
+    for (std::size_t part = 0; part < kParts; ++part) {
+        cut.releasePart(part, kParts);
+        grown.releasePart(part, kParts);
+    }
+    EXPECT_TRUE(Holds(cut, 3));
+    EXPECT_TRUE(Holds(grown, 2));
 }
 
 #if defined(__SANITIZE_ADDRESS__)
