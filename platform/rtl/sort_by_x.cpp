@@ -193,8 +193,9 @@ void Reverse(double* x, double* y, std::size_t count, Batches& batches)
 class BucketSort {
 public:
     BucketSort(double* x, double* y, std::size_t count, Batches& batches)
-        : x_(x), y_(y), count_(count), batches_(batches), shares_(batches.Threads()),
-          buckets_(std::bit_floor(std::clamp<std::size_t>(std::max<std::size_t>(count / kBucketPoints, 4 * shares_),
+        : x_(x), y_(y), count_(count), batches_(batches), threads_(batches.Threads()),
+          shares_(threads_ * kSharesPerThread),
+          buckets_(std::bit_floor(std::clamp<std::size_t>(std::max<std::size_t>(count / kBucketPoints, 4 * threads_),
                                                           1, std::min(kMostBuckets, count / kSmallestBucket + 1))))
     {
     }
@@ -204,7 +205,7 @@ public:
         // Every allocation comes before the first point moves.
         bucketOf_ = std::make_unique_for_overwrite<std::uint16_t[]>(count_);
         sorted_ = ValueArray::Scratch(2 * count_);
-        digitCounts_ = std::make_unique_for_overwrite<std::size_t[]>(shares_ * kDigitCounts);
+        digitCounts_ = std::make_unique_for_overwrite<std::size_t[]>(threads_ * kDigitCounts);
         counts_.assign(shares_ * buckets_, 0);
         bucketBegin_.assign(buckets_ + 1, 0);
         PickSplitters();
@@ -220,6 +221,11 @@ private:
     static constexpr std::size_t kSmallestBucket = 1024;
     static constexpr std::size_t kMostBuckets = 4096;
     static constexpr std::size_t kSamplesPerBucket = 16;
+    // Shares of the points for each thread, so that a thread that falls behind (another
+    // program's turn on its core) holds up a fraction of a pass, not all of it: at 1e7 points
+    // in random order, sorted on the caller's thread and the workers, one share a thread took
+    // about a seventh longer, and varied twice as much.
+    static constexpr std::size_t kSharesPerThread = 4;
 
     std::size_t ShareBegin(std::size_t share) const { return count_ * share / shares_; }
     Point* Sorted() { return reinterpret_cast<Point*>(sorted_.data()); }
@@ -303,6 +309,7 @@ private:
     double* y_;
     std::size_t count_;
     Batches& batches_;
+    std::size_t threads_;
     std::size_t shares_;
     std::size_t buckets_; // a power of two, so that the search for one halves evenly
     std::vector<Key> splitters_;
