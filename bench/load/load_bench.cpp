@@ -384,9 +384,13 @@ int main(int argc, char** argv)
                         set.order == Order::Random ? "2.5x" : "1.5x");
         if (set.files == 1 && set.points == 20'000'000)
             oneFile2e7 = parallel;
-        if (set.files > 1000 && oneFile2e7 > 0)
-            std::printf("%-22s %s / one file of 2e7 points: %.2fx (goal: %s)\n", "", set.name,
-                        parallel / oneFile2e7, set.points == 100 ? "at most 2 s" : "at most 1.5x");
+        if (set.files > 1000 && oneFile2e7 > 0) {
+            std::printf("%-22s %s / one file of 2e7 points: %.2fx", "", set.name, parallel / oneFile2e7);
+            if (set.points == 100)
+                std::printf(", %.3f s (goal: at most 2 s)\n", parallel);
+            else
+                std::printf(" (goal: at most 1.5x)\n");
+        }
         if (set.points == 33'333'333) {
             largest = dir;
             std::printf("\npeak memory of the 1e8 load: %s\n", PeakBeyondPoints(form).c_str());

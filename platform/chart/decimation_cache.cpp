@@ -54,9 +54,7 @@ std::vector<const std::vector<PixelSegment>*> DecimationCache::lines(const std::
         entry.key = keyOf(entry);
     };
     const std::size_t pieces = firstTask.back();
-    if (pieces + shortOnes.size() == 1 && !shortOnes.empty())
-        decimateShort(*shortOnes.front());
-    else if (pieces + shortOnes.size() > 0)
+    if (pieces + shortOnes.size() > 0)
         pool.Run(pieces + shortOnes.size(), [&](std::size_t task, unsigned) {
             if (task >= pieces)
                 return decimateShort(*shortOnes[task - pieces]);

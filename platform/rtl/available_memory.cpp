@@ -73,8 +73,10 @@ std::optional<std::uint64_t> GroupAllowance()
         std::optional<std::uint64_t> least;
         bool found = false;
         for (const std::string& directory : chain) {
-            const bool v2 = FileText(directory + "memory.max").has_value();
-            const auto limit = FileText(directory + (v2 ? "memory.max" : "memory.limit_in_bytes"));
+            auto limit = FileText(directory + "memory.max");
+            const bool v2 = limit.has_value();
+            if (!v2)
+                limit = FileText(directory + "memory.limit_in_bytes");
             const auto usage = FileText(directory + (v2 ? "memory.current" : "memory.usage_in_bytes"));
             if (!limit || !usage)
                 continue;
