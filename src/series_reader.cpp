@@ -326,13 +326,21 @@ std::uint64_t SeriesReader::ReadFile(const std::string& name, const StepWaiting&
 void SeriesReader::ReadOpenFile(const ReadOnlyFile& file, const StepWaiting& waiting, WorkerPool& pool,
                                 ChunkBuffer* buffers, std::optional<std::uint64_t> available, SeriesFileRead& read)
 {
-    // Asked for each time unless given: the memory left shrinks as the points are stored.
-    const auto availableBytes = [&] { return available ? *available : AvailableBytes(options_); };
+    // The memory left is asked for each time unless given, since it shrinks as the points are
+    // stored; and once more when they do not fit, after the memory on its way back to the system
+    // (a sort's scratch room) is back.
+    const auto fit = [&](std::size_t count, std::uint64_t bytesEach) {
+        const auto availableBytes = [&] { return available ? *available : AvailableBytes(options_); };
+        if (count <= availableBytes() / bytesEach)
+            return true;
+        ValueArray::AwaitReleases();
+        return count <= availableBytes() / bytesEach;
+    };
     FileLoad load(file, std::max<std::size_t>(1, options_.chunkSize), pool, buffers, waiting);
     const std::size_t lines = load.CountLines();
     if (lines == 0)
         return;
-    if (lines > availableBytes() / kBytesPerPoint)
+    if (!fit(lines, kBytesPerPoint))
         throw std::bad_alloc();
     read.points.X = ValueArray::Uninitialized(lines);
     read.points.Y = ValueArray::Uninitialized(lines);
@@ -347,7 +355,7 @@ void SeriesReader::ReadOpenFile(const ReadOnlyFile& file, const StepWaiting& wai
         read.failure = std::make_exception_ptr(EAbort());
     if (!read.points.Ascending) {
         try {
-            if (read.points.Count > availableBytes() / kSortBytesPerPoint)
+            if (!fit(read.points.Count, kSortBytesPerPoint))
                 throw std::bad_alloc();
             Sort(read.points, waiting, file.Size(), pool);
         } catch (...) {

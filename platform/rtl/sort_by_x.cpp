@@ -195,16 +195,19 @@ public:
     BucketSort(double* x, double* y, std::size_t count, Batches& batches)
         : x_(x), y_(y), count_(count), batches_(batches), threads_(batches.Threads()),
           shares_(threads_ * kSharesPerThread),
-          buckets_(std::bit_floor(std::clamp<std::size_t>(std::max<std::size_t>(count / kBucketPoints, 4 * threads_),
-                                                          1, std::min(kMostBuckets, count / kSmallestBucket + 1))))
+          buckets_(std::bit_floor(std::clamp<std::size_t>(
+              std::max<std::size_t>(count / kBucketPoints, 4 * threads_), 2,
+              std::max<std::size_t>(2, std::min(kMostBuckets, count / kSmallestBucket + 1)))))
     {
     }
 
     void Sort()
     {
         // Every allocation comes before the first point moves.
-        bucketOf_ = std::make_unique_for_overwrite<std::uint16_t[]>(count_);
-        sorted_ = ValueArray::Scratch(2 * count_);
+        // The points' copies and then their buckets' numbers, in one room that goes back at once.
+        constexpr std::size_t kNumbersPerValue = sizeof(double) / sizeof(std::uint16_t);
+        sorted_ = ValueArray::Scratch(2 * count_ + (count_ + kNumbersPerValue - 1) / kNumbersPerValue);
+        bucketOf_ = reinterpret_cast<std::uint16_t*>(sorted_.data() + 2 * count_);
         digitCounts_ = std::make_unique_for_overwrite<std::size_t[]>(threads_ * kDigitCounts);
         counts_.assign(shares_ * buckets_, 0);
         bucketBegin_.assign(buckets_ + 1, 0);
@@ -227,16 +230,32 @@ private:
     // about a seventh longer, and varied twice as much.
     static constexpr std::size_t kSharesPerThread = 4;
 
+    // Cells of keys between the first splitter and the last, each given the bucket its keys
+    // share when they do: a look-up where a search takes many dependent steps. Keys are spread
+    // as the logarithms of their values, so that points evenly spread in value crowd into a few
+    // of the binades the keys span: many more cells than buckets keep most of those whole.
+    static constexpr std::size_t kCellsPerBucket = 128;
+    static constexpr std::size_t kMostCells = std::size_t{1} << 16;
+    static constexpr std::uint16_t kSearchCell = 0x8000; // the cell holds splitters: search it
+
     std::size_t ShareBegin(std::size_t share) const { return count_ * share / shares_; }
     Point* Sorted() { return reinterpret_cast<Point*>(sorted_.data()); }
     // How many splitters are not above key; a search without branches, since the buckets of
     // points in random order are as good as random.
-    std::size_t BucketOf(Key key) const
+    std::size_t SearchBucketOf(Key key) const
     {
         std::size_t bucket = 0;
         for (std::size_t step = buckets_ / 2; step > 0; step /= 2)
             bucket += splitters_[bucket + step - 1] <= key ? step : 0;
         return bucket;
+    }
+    std::size_t BucketOf(Key key) const
+    {
+        const Key offset = key - splitters_.front(); // wraps for keys below the first
+        if (offset > span_)
+            return key < splitters_.front() ? 0 : buckets_ - 1;
+        const std::uint16_t cell = cells_[static_cast<std::size_t>(offset >> cellShift_)];
+        return cell == kSearchCell ? SearchBucketOf(key) : cell;
     }
 
     void PickSplitters()
@@ -250,6 +269,29 @@ private:
         splitters_.reserve(buckets_);
         for (std::size_t b = 1; b < buckets_; ++b)
             splitters_.push_back(samples[b * kSamplesPerBucket]);
+        MakeCells();
+    }
+
+    // The cells in one walk along the splitters: a cell's first key's bucket is the number of
+    // splitters up to it, and the cell is whole when its last key's bucket is the same.
+    void MakeCells()
+    {
+        span_ = splitters_.back() - splitters_.front();
+        const std::size_t cells = std::min(buckets_ * kCellsPerBucket, kMostCells);
+        while ((span_ >> cellShift_) >= cells)
+            ++cellShift_;
+        cells_.resize(static_cast<std::size_t>(span_ >> cellShift_) + 1);
+        std::size_t first = 0; // splitters up to the cell's first key
+        for (std::size_t cell = 0; cell < cells_.size(); ++cell) {
+            const Key firstKey = splitters_.front() + (Key{cell} << cellShift_);
+            const Key lastKey = firstKey + std::min(splitters_.back() - firstKey, (Key{1} << cellShift_) - 1);
+            while (first < splitters_.size() && splitters_[first] <= firstKey)
+                ++first;
+            std::size_t last = first;
+            while (last < splitters_.size() && splitters_[last] <= lastKey)
+                ++last;
+            cells_[cell] = last == first ? static_cast<std::uint16_t>(first) : kSearchCell;
+        }
     }
 
     void CountBuckets()
@@ -298,12 +340,9 @@ private:
         });
     }
 
-    // The scratch room's pages go back to the system side by side before it is unmapped, which
-    // would free them one after another on this thread: a third of the sort's time at 1e7.
-    void GiveBackScratch()
-    {
-        batches_.Run(shares_, [this](std::size_t share, unsigned) { sorted_.releasePart(share, shares_); });
-    }
+    // Freeing the scratch room's pages took a sixth of the sort's time at 1e7 points, on all
+    // threads side by side; no one waits for it.
+    void GiveBackScratch() { ValueArray::ReleaseInBackground(std::move(sorted_)); }
 
     double* x_;
     double* y_;
@@ -311,13 +350,16 @@ private:
     Batches& batches_;
     std::size_t threads_;
     std::size_t shares_;
-    std::size_t buckets_; // a power of two, so that the search for one halves evenly
+    std::size_t buckets_; // a power of two from 2 up, so that the search for one halves evenly
     std::vector<Key> splitters_;
-    std::unique_ptr<std::uint16_t[]> bucketOf_;
+    Key span_ = 0; // from the first splitter to the last
+    int cellShift_ = 0; // a cell's keys differ in these low bits
+    std::vector<std::uint16_t> cells_;
+    std::uint16_t* bucketOf_ = nullptr; // in sorted_, after the copies
     // For each share, the points it has in each bucket; then where the next of them goes.
     std::vector<std::size_t> counts_;
     std::vector<std::size_t> bucketBegin_;
-    ValueArray sorted_; // two values a point
+    ValueArray sorted_; // two values a point, and bucketOf_
     std::unique_ptr<std::size_t[]> digitCounts_; // kDigitCounts for each thread
 };
 

@@ -13,6 +13,7 @@ using SortWaiting = std::function<bool()>;
 // order are reversed, the others radix sorted, on the pool's workers. Without waiting the
 // calling thread works too; with it, the calling thread only waits and calls it, and when it
 // cancels the sort throws EAbort, leaving the points in no particular order, as it does when
-// waiting throws. Needs 18 bytes a point of scratch memory for the time it runs; throws
-// std::bad_alloc when that is not to be had, leaving the points as they were.
+// waiting throws. Needs 18 bytes a point of scratch memory for the time it runs, which goes back
+// to the system in the background (see ValueArray::ReleaseInBackground); throws std::bad_alloc
+// when that is not to be had, leaving the points as they were.
 void SortPointsByX(double* x, double* y, std::size_t count, WorkerPool& pool, const SortWaiting& waiting = {});

@@ -1,9 +1,16 @@
 #include "value_array.h"
 
+#include "worker_pool.h"
+
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <mutex>
+#include <optional>
+#include <stop_token>
+#include <system_error>
 #include <sanitizer/asan_interface.h>
 #include <tuple>
 #include <sys/mman.h>
@@ -48,6 +55,89 @@ void Unmap(void* data, std::size_t bytes)
     ::munmap(data, MappedBytes(bytes));
 }
 
+// Unmaps a mapping that is given back while the program goes on: its pages first, a huge
+// page's worth at a time. Unmapping all at once would hold the process's memory map the whole
+// time, and every thread that maps or unmaps meanwhile (any large allocation) would wait.
+void GiveBack(void* data, std::size_t bytes)
+{
+    auto* const begin = static_cast<char*>(data);
+    const std::size_t mapped = MappedBytes(bytes);
+    for (std::size_t done = 0; done < mapped; done += kHugePage)
+        ::madvise(begin + done, kHugePage, MADV_DONTNEED);
+    ::munmap(data, mapped);
+}
+
+// Mappings on their way back to the system, unmapped one after another on a thread that the
+// first of them starts and that stays; it unmaps what is left when the program ends.
+class Releases {
+public:
+    // False when the system gives no thread.
+    bool Add(void* data, std::size_t bytes)
+    {
+        std::lock_guard lock(mutex_);
+        if (!thread_) {
+            try {
+                thread_.emplace(WorkerPool::StartThread([this](std::stop_token stop) { Run(stop); }));
+            } catch (const std::system_error&) {
+                return false;
+            }
+        }
+        queue_.emplace_back(data, bytes);
+        changed_.notify_all();
+        return true;
+    }
+
+    void Await()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return queue_.empty() && !unmapping_; });
+    }
+
+    ~Releases() { thread_.reset(); }
+
+private:
+    void Run(std::stop_token stop)
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, stop, [this] { return !queue_.empty(); });
+            if (queue_.empty())
+                return; // asked to stop, and nothing is left
+            const auto [data, bytes] = queue_.front();
+            queue_.pop_front();
+            unmapping_ = true;
+            lock.unlock();
+            GiveBack(data, bytes);
+            lock.lock();
+            unmapping_ = false;
+            changed_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable_any changed_;
+    std::deque<std::pair<void*, std::size_t>> queue_;
+    bool unmapping_ = false;
+    std::optional<WorkerThread> thread_;
+};
+
+Releases& PendingReleases()
+{
+    static Releases releases;
+    return releases;
+}
+
+// Mapped room, once more after the mappings on their way back are gone when there is none.
+char* MapAlignedOrAwait(std::size_t bytes)
+{
+    try {
+        return MapAligned(bytes);
+    } catch (const std::bad_alloc&) {
+        ValueArray::AwaitReleases();
+        return MapAligned(bytes);
+    }
+}
+
 }  // namespace
 
 struct ValueArray::Block {
@@ -76,7 +166,7 @@ std::pair<double*, ValueArray::Block*> Cut(std::size_t bytes)
     ValueArray::Block* block = cutBlocks.inHand;
     if (block == nullptr || kBlockBytes - block->used < room) {
         // The full block stays until its arrays go.
-        block = new ValueArray::Block{MapAligned(kBlockBytes)};
+        block = new ValueArray::Block{MapAlignedOrAwait(kBlockBytes)};
         ASAN_POISON_MEMORY_REGION(block->base, kBlockBytes);
         cutBlocks.inHand = block;
     }
@@ -125,13 +215,17 @@ ValueArray ValueArray::Allocate(std::size_t count, Storage small)
     array.storage_ = bytes >= kHugePage ? Storage::Mapped : small;
     switch (array.storage_) {
     case Storage::Mapped:
-        array.data_ = reinterpret_cast<double*>(MapAligned(bytes));
+        array.data_ = reinterpret_cast<double*>(MapAlignedOrAwait(bytes));
         break;
     case Storage::Cut:
         std::tie(array.data_, array.block_) = Cut(bytes);
         break;
     case Storage::Heap:
         array.data_ = static_cast<double*>(std::malloc(bytes));
+        if (array.data_ == nullptr) {
+            AwaitReleases();
+            array.data_ = static_cast<double*>(std::malloc(bytes));
+        }
         if (array.data_ == nullptr)
             throw std::bad_alloc();
         break;
@@ -155,17 +249,17 @@ void ValueArray::free() noexcept
     }
 }
 
-void ValueArray::releasePart(std::size_t part, std::size_t parts) noexcept
+void ValueArray::ReleaseInBackground(ValueArray array)
 {
-    if (storage_ != Storage::Mapped || parts == 0)
-        return;
-    // In whole 2 MiB steps, which the mapping is made of and every page size divides, so that
-    // neighbouring parts give back every page between them once.
-    const std::size_t steps = MappedBytes(capacity_ * sizeof(double)) / kHugePage;
-    const std::size_t first = steps * part / parts;
-    const std::size_t last = steps * (part + 1) / parts;
-    if (last > first)
-        ::madvise(reinterpret_cast<char*>(data_) + first * kHugePage, (last - first) * kHugePage, MADV_DONTNEED);
+    if (array.storage_ != Storage::Mapped || !PendingReleases().Add(array.data_, array.capacity_ * sizeof(double)))
+        return; // the array goes here
+    array.data_ = nullptr;
+    array.storage_ = Storage::Heap;
+}
+
+void ValueArray::AwaitReleases()
+{
+    PendingReleases().Await();
 }
 
 void ValueArray::reallocate(std::size_t capacity)

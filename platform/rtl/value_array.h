@@ -78,11 +78,14 @@ public:
             reallocate(size_);
     }
 
-    // Gives the memory of the part-th of parts even parts of a mapped array back to the system
-    // at once, its values lost: that part reads as zeros after. Unmapping an array frees its
-    // pages one after another on one thread; a large array that goes soon after is given back
-    // faster in parts side by side. Does nothing to an array of another kind.
-    void releasePart(std::size_t part, std::size_t parts) noexcept;
+    // Gives a mapped array back to the system on a thread of its own, so that the caller need
+    // not wait while the system frees its pages one after another: 10-20 ms for the 160 MB a
+    // sort of 1e7 points takes for scratch room. Any other array goes at once, here, as does a
+    // mapped one when the system gives no thread. An allocation that finds no room waits for
+    // the arrays on their way back, and tries again.
+    static void ReleaseInBackground(ValueArray array);
+    // Returns once the arrays given to ReleaseInBackground are the system's again.
+    static void AwaitReleases();
 
     // Where cut arrays come from; the business of value_array.cpp.
     struct Block;

@@ -1,5 +1,7 @@
 #include "value_array.h"
 
+#include "address_space_limit.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -134,34 +136,47 @@ TEST(ValueArray, GrowingOrTrimmingAnyArrayKeepsItsValues)
     }
 }
 
-// A part of a mapped array given back is the system's memory again at once and reads as zeros;
-// the other parts keep their values. An array of another kind is left as it is.
-TEST(ValueArray, APartGivenBackIsFreedAndTheOtherPartsKeepTheirValues)
+// An array given back in the background is the system's memory again once the releases are
+// awaited; an array of any kind can be given so, and one that can be had only once a release
+// is done waits for it rather than failing.
+TEST(ValueArray, AnArrayReleasedInTheBackgroundIsFreedByTheTimeReleasesAreAwaited)
 {
-    constexpr std::size_t kParts = 4;
-    constexpr std::size_t kValues = (std::size_t{64} << 20) / sizeof(double); // 16 MiB a part
+    constexpr std::size_t kValues = (std::size_t{64} << 20) / sizeof(double);
     ValueArray mapped = ValueArray::Uninitialized(kValues);
     Fill(mapped, 1);
     const std::uint64_t filled = ResidentBytes();
-    mapped.releasePart(1, kParts);
-    mapped.releasePart(2, kParts);
-    EXPECT_LT(ResidentBytes(), filled - (std::uint64_t{30} << 20));
-    for (std::size_t i = 0; i < kValues; ++i) {
-        const bool released = i >= kValues / kParts && i < 3 * kValues / kParts;
-        ASSERT_EQ(mapped[i], released ? 0.0 : Mark(1, i)) << "value " << i;
-    }
+    ValueArray::ReleaseInBackground(std::move(mapped));
+    ValueArray::AwaitReleases();
+    EXPECT_LT(ResidentBytes(), filled - (std::uint64_t{60} << 20));
 
     ValueArray cut = ValueArray::Uninitialized(1000);
     ValueArray grown;
     for (std::size_t i = 0; i < 1000; ++i)
         grown.push_back(Mark(2, i));
-    Fill(cut, 3);
-    for (std::size_t part = 0; part < kParts; ++part) {
-        cut.releasePart(part, kParts);
-        grown.releasePart(part, kParts);
+    ValueArray::ReleaseInBackground(std::move(cut));
+    ValueArray::ReleaseInBackground(std::move(grown));
+    ValueArray::ReleaseInBackground(ValueArray());
+    ValueArray::AwaitReleases();
+}
+
+// Under a limit on address space that leaves room for one large array, the next one is had
+// while the one before is still on its way back: its allocation waits for the release.
+void MapAgainWhileTheLastIsReleased()
+{
+    constexpr std::size_t kValues = (std::size_t{256} << 20) / sizeof(double);
+    LimitAddressSpace((std::size_t{264} << 20));
+    for (std::size_t array = 0; array < 4; ++array) {
+        ValueArray values = ValueArray::Uninitialized(kValues);
+        Fill(values, array);
+        ValueArray::ReleaseInBackground(std::move(values));
     }
-    EXPECT_TRUE(Holds(cut, 3));
-    EXPECT_TRUE(Holds(grown, 2));
+    std::exit(0);
+}
+
+TEST(ValueArrayDeathTest, AnAllocationWaitsForTheArraysOnTheirWayBack)
+{
+    START_ADDRESS_SPACE_LIMIT_TEST();
+    EXPECT_EXIT(MapAgainWhileTheLastIsReleased(), testing::ExitedWithCode(0), "");
 }
 
 #if defined(__SANITIZE_ADDRESS__)
