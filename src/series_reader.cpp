@@ -356,8 +356,9 @@ void FileLoad::Settle(std::vector<ChunkPoints>& chunks, char separator)
             // A chunk before it that could not be read ends the points before it.
             if (!chunks[chunk].parsed)
                 return;
-        } else
+        } else {
             ParseOne(chunk, chunks[chunk], textEnd, separator, buffers_[0]);
+        }
         if (textEnd_ < textEnd)
             chunk = 0;
     }
@@ -591,8 +592,10 @@ std::vector<SeriesFileRead> SeriesReader::ReadSideBySide(const std::vector<std::
         WorkerPool alone(0);
         try {
             const ReadOnlyFile opened(names[file]);
-            // A file of a few chunks on one thread has no chunk read twice at once: it keeps the
-            // two passes, which need no second buffer and no room beyond its lines.
+            // Small files keep the two passes: a file of a few chunks on one thread is still in
+            // the core's cache when it is read the second time, and the room of every point
+            // its size allows, cut for each of thousands of files, would take several times the
+            // address space of their points.
             ReadOpenFile(opened, {}, alone, &workers_->buffers[worker], nullptr, available, reads[file]);
             bytesDone += opened.Size();
         } catch (...) {

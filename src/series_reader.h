@@ -35,7 +35,7 @@ struct SeriesFileRead {
     PointArrays points;
     // What stopped the read, as ReadSeriesFile throws it (EFOpenError, EConvertError, EOverflow),
     // std::bad_alloc when the points would not fit in the memory left (known from the count of
-    // lines, before any line is converted, and then with no points), EAbort when the waiting
+    // lines, and then with no points), EAbort when the waiting
     // function cancelled; null when the whole file was read.
     std::exception_ptr failure;
 };
@@ -45,9 +45,10 @@ struct SeriesFileRead {
 // chunks at line breaks, and each chunk's lines are counted and parsed straight into the file's
 // arrays, all chunks at once, while the caller's thread waits: in one read of each chunk when
 // the memory left holds every point the file's size allows, otherwise in a pass that counts
-// the lines of every chunk, for the memory check, and one that parses them. A file that a writer cuts or
-// grows while it is read gives what reading it once would give up to the first end that any of
-// its reads found: the chunks that read past that end are parsed again, on the caller's thread.
+// the lines of every chunk, for the memory check, and one that parses them. A file that a
+// writer cuts or grows while it is read gives what reading it once would give up to the first
+// end that any of its reads found: the chunks that read past that end are parsed again, on the
+// caller's thread.
 class SeriesReader {
 public:
     // Starts the workers that the readers with the default number of threads share, made
