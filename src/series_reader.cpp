@@ -141,10 +141,11 @@ private:
     ChunkBuffer* buffers_; // one for each thread of the pool
     const SeriesReader::StepWaiting& waiting_;
 
-    // The one pass's.
-    std::optional<RunningOffsets> offsets_;     // of the lines of the chunks
-    std::vector<std::exception_ptr> readFailures_; // a chunk's failure to read its own bytes
-    std::atomic<std::size_t> firstShort_{SIZE_MAX}; // the first chunk known to have stopped short
+    // The one pass's: where the chunks' lines start, each chunk's failure to read its own bytes,
+    // the first chunk known to have stopped short, and the arrays with their room.
+    std::optional<RunningOffsets> offsets_;
+    std::vector<std::exception_ptr> readFailures_;
+    std::atomic<std::size_t> firstShort_{SIZE_MAX};
     double* x_ = nullptr;
     double* y_ = nullptr;
     std::size_t room_ = 0;

@@ -510,6 +510,29 @@ TEST(SeriesReader, AWaitingFunctionThatThrowsEndsTheReadWithItsFailure)
     EXPECT_EQ(next.points.Y.data()[1], 4.0);
 }
 
+// The bytes dealt with go from none to the whole file as a read in one pass goes, as they do
+// over the two passes: the calls made during the read never go back or past the size, and the
+// last but one, made a wait or two before the end, is past the half that one of two passes
+// would reach.
+TEST(SeriesReader, TellsTheBytesDealtWithUpToTheWholeFile)
+{
+    ScratchDirectory scratch;
+    WriteSlowFile("s1.dat");
+    std::vector<std::uint64_t> done;
+    std::uint64_t size = 0;
+    const SeriesFileRead read = SeriesReader({64, 1, {}}).Read("s1.dat", [&](std::uint64_t bytes, std::uint64_t total) {
+        done.push_back(bytes);
+        size = total;
+        return true;
+    });
+    EXPECT_FALSE(read.failure);
+    if (done.size() < 6)
+        GTEST_SKIP() << "the read beat the waits";
+    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+    EXPECT_LE(done.back(), size);
+    EXPECT_GT(done[done.size() - 2], size / 2);
+}
+
 // The call at the end of a read, made when the last one is long ago, fails the read when it
 // throws, as a call during the read does; nothing is thrown out of the read. And a read that
 // already failed makes no such call: the waiting function that failed it is not asked again.
