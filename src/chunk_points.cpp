@@ -32,12 +32,18 @@ void ParseChunk(const ReadOnlyFile& file, std::uint64_t begin, std::uint64_t end
                 std::uint64_t textEnd, char separator, ChunkBuffer& buffer, ChunkPoints& points)
 {
     ChunkLines lines(file, begin, end, textEnd, buffer);
+    ParseChunkLines(lines, separator, points);
+}
+
+void ParseChunkLines(ChunkLines& lines, char separator, ChunkPoints& points)
+{
     // What the loop keeps up to date is its own until the chunk is done: the chunks' results lie
     // side by side, and the threads parsing neighbouring chunks would otherwise write into one
     // another's cache lines at every line.
     double* const xs = points.x;
     double* const ys = points.y;
     const std::size_t counted = points.counted;
+    const std::size_t writable = points.writable;
     std::size_t count = 0;
     bool ascending = true;
     double yMinimum = 0;
@@ -53,6 +59,8 @@ void ParseChunk(const ReadOnlyFile& file, std::uint64_t begin, std::uint64_t end
             failure = std::current_exception();
             break;
         }
+        if (count == writable)
+            break;
         xs[count] = point.x;
         ys[count] = point.y;
         if (count == 0) {

@@ -5,6 +5,7 @@
 #include <exception>
 
 struct ChunkBuffer;
+class ChunkLines;
 class ReadOnlyFile;
 
 // Where the points of one chunk go, and what parsing it gave.
@@ -12,6 +13,11 @@ struct ChunkPoints {
     double* x = nullptr;     // the chunk's first point's place in the file's arrays
     double* y = nullptr;
     std::size_t counted = 0; // lines counted for the chunk: the room it has
+    // The points the arrays take from x on, when fewer than counted: a file read in one pass has
+    // room for the points its size allows, and a chunk is placed after the lines before it, more
+    // of which than that fit only when one of them failed to convert and the chunk counts for
+    // nothing. Parsing then stops short there rather than write past the arrays.
+    std::size_t writable = SIZE_MAX;
     std::size_t count = 0;   // points written
     // Every point's X was at least the one before it within the chunk.
     bool ascending = true;
@@ -37,3 +43,5 @@ struct ChunkPoints {
 // text ends at textEnd at most, into points by the series line rule.
 void ParseChunk(const ReadOnlyFile& file, std::uint64_t begin, std::uint64_t end,
                 std::uint64_t textEnd, char separator, ChunkBuffer& buffer, ChunkPoints& points);
+// The same for a chunk whose bytes are read already, from its first line on.
+void ParseChunkLines(ChunkLines& lines, char separator, ChunkPoints& points);

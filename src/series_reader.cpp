@@ -3,6 +3,7 @@
 #include "available_memory.h"
 #include "read_only_file.h"
 #include "chunk_points.h"
+#include "running_offsets.h"
 #include "sort_by_x.h"
 #include "sysutils.h"
 #include "text_chunks.h"
@@ -44,7 +45,7 @@ ReadingPool& SharedReadingPool()
 struct SeriesReader::Workers {
     explicit Workers(unsigned threads)
         : own(threads != 0 ? std::make_unique<ReadingPool>(threads) : nullptr),
-          reading(own ? *own : SharedReadingPool()), buffers(reading.pool.Threads())
+          reading(own ? *own : SharedReadingPool()), buffers(reading.pool.Threads()), spares(reading.pool.Threads())
     {
     }
 
@@ -56,6 +57,9 @@ struct SeriesReader::Workers {
     // One scratch buffer for each thread's chunk: the caller's too, which reads alone when the
     // system gives no worker. They go with the reader.
     std::vector<ChunkBuffer> buffers;
+    // A second one for each thread, for the chunk before its own that it counts when that
+    // chunk's thread has not yet (see RunningOffsets).
+    std::vector<ChunkBuffer> spares;
 };
 
 namespace {
@@ -67,7 +71,10 @@ constexpr std::uint64_t kBytesPerPoint = 2 * sizeof(double);
 // What sorting points out of order takes besides them: a bucket number and a copy of each point.
 constexpr std::uint64_t kSortBytesPerPoint = sizeof(std::uint16_t) + 2 * sizeof(double);
 
-// One file's read on the workers: first the lines of each chunk are counted, then every chunk
+// One file's read on the workers. A file whose every possible point fits in the memory left is
+// read in one pass: each chunk is read once, its lines counted and then parsed into its place,
+// which the chunks before it give (RunningOffsets). Any other is read in two: first the lines
+// of each chunk are counted, for the memory check and the room of the arrays, then every chunk
 // is parsed into its place.
 class FileLoad {
 public:
@@ -87,6 +94,17 @@ public:
     // Parses every chunk into its place; nothing after a chunk that stopped short. False when
     // cancelled, the chunks then parsed as far as they got.
     bool Parse(std::vector<ChunkPoints>& chunks, char separator);
+
+    // The one pass: counts and parses every chunk into arrays with room for the points the
+    // file's size allows, the lines counted all the same for the memory check, of linesAvailable
+    // lines. spares holds a second buffer for each thread. Nothing after a chunk that stopped
+    // short is parsed. False when cancelled, the chunks then parsed as far as they got.
+    bool CountAndParse(PointArrays& points, std::size_t room, std::uint64_t linesAvailable,
+                       std::vector<ChunkPoints>& chunks, char separator, ChunkBuffer* spares);
+    // What the count of two passes would have refused the read with, once the one pass is over:
+    // the failure to read a chunk before the text's end, or std::bad_alloc for more lines than
+    // the memory left takes. Null when there is none.
+    std::exception_ptr Refusal(const std::vector<ChunkPoints>& chunks) const;
     // Parses again, here, each chunk whose points do not hold for the text as it ends now, from
     // the first on, until every chunk up to the end of the text or up to one that stopped short
     // holds: what a reader that reads the file once would have found.
@@ -100,6 +118,13 @@ private:
     bool Holds(const ChunkPoints& chunk) const;
     void ParseOne(std::size_t index, ChunkPoints& chunk, std::uint64_t textEnd, char separator,
                   ChunkBuffer& buffer);
+    // Whether a chunk of the one pass is parsed or only counted: one after a chunk that stopped
+    // short gives no points, but its lines may still be wanted for the memory check.
+    enum class ChunkUse { Points, LinesOnly };
+    void CountAndParseOne(std::size_t index, ChunkPoints& chunk, char separator, ChunkBuffer& buffer,
+                          ChunkBuffer& spare, ChunkUse use);
+    std::optional<std::uint64_t> CountOnly(std::size_t index, ChunkBuffer& spare);
+    void StopShort(std::size_t index, std::uint64_t linesThrough);
     void EndTextAt(std::uint64_t position);
     bool Run(std::size_t count, WorkerPool::Task task);
 
@@ -109,11 +134,23 @@ private:
     std::size_t chunks_;
     std::vector<std::size_t> counts_;
     std::atomic<std::uint64_t> textEnd_;
-    std::atomic<std::uint64_t> bytesCounted_{0};
-    std::atomic<std::uint64_t> bytesParsed_{0};
+    // The bytes of the chunks dealt with in each pass, added up over the passes.
+    std::atomic<std::uint64_t> bytesDone_{0};
+    unsigned passes_ = 2;
     WorkerPool& pool_;
     ChunkBuffer* buffers_; // one for each thread of the pool
     const SeriesReader::StepWaiting& waiting_;
+
+    // The one pass's: where the chunks' lines start, each chunk's failure to read its own bytes,
+    // the first chunk known to have stopped short, and the arrays with their room.
+    std::optional<RunningOffsets> offsets_;
+    std::vector<std::exception_ptr> readFailures_;
+    std::atomic<std::size_t> firstShort_{SIZE_MAX};
+    double* x_ = nullptr;
+    double* y_ = nullptr;
+    std::size_t room_ = 0;
+    std::uint64_t linesAvailable_ = 0;
+    ChunkBuffer* spares_ = nullptr;
 };
 
 std::size_t FileLoad::CountLines()
@@ -134,7 +171,7 @@ std::size_t FileLoad::CountLines()
             failures[chunk] = std::current_exception();
             pool_.StopAt(chunk + 1);
         }
-        bytesCounted_ += End(chunk) - Begin(chunk);
+        bytesDone_ += End(chunk) - Begin(chunk);
     });
     if (!counted)
         throw EAbort();
@@ -167,8 +204,115 @@ bool FileLoad::Parse(std::vector<ChunkPoints>& chunks, char separator)
         ParseOne(chunk, chunks[chunk], textEnd, separator, buffers_[worker]);
         if (!chunks[chunk].complete)
             pool_.StopAt(chunk + 1);
-        bytesParsed_ += End(chunk) - Begin(chunk);
+        bytesDone_ += End(chunk) - Begin(chunk);
     });
+}
+
+bool FileLoad::CountAndParse(PointArrays& points, std::size_t room, std::uint64_t linesAvailable,
+                             std::vector<ChunkPoints>& chunks, char separator, ChunkBuffer* spares)
+{
+    passes_ = 1;
+    offsets_.emplace(chunks_);
+    readFailures_.assign(chunks_, nullptr);
+    x_ = points.X.data();
+    y_ = points.Y.data();
+    room_ = room;
+    linesAvailable_ = linesAvailable;
+    spares_ = spares;
+    chunks.assign(chunks_, {});
+    return Run(chunks_, [&](std::size_t chunk, unsigned worker) {
+        const ChunkUse use = chunk > firstShort_ ? ChunkUse::LinesOnly : ChunkUse::Points;
+        CountAndParseOne(chunk, chunks[chunk], separator, buffers_[worker], spares_[worker], use);
+        bytesDone_ += End(chunk) - Begin(chunk);
+    });
+}
+
+// The lines of the chunk are counted from the bytes read to parse it. Its place follows from
+// the chunks before it; when one of them cannot be counted here, the chunk is left unplaced,
+// for Settle to place and parse.
+void FileLoad::CountAndParseOne(std::size_t index, ChunkPoints& chunk, char separator, ChunkBuffer& buffer,
+                                ChunkBuffer& spare, ChunkUse use)
+{
+    const std::uint64_t textEnd = textEnd_;
+    std::optional<ChunkLines> lines;
+    try {
+        lines.emplace(file_, Begin(index), End(index), textEnd, buffer);
+    } catch (...) {
+        readFailures_[index] = chunk.failure = std::current_exception();
+        chunk.parsed = true;
+        offsets_->Publish(index, 0);
+        pool_.StopAt(index + 1);
+        return;
+    }
+    if (lines->FoundEnd() != UINT64_MAX) {
+        EndTextAt(lines->FoundEnd());
+        pool_.StopAt(index + 1);
+    }
+    const std::size_t counted = offsets_->Publish(index, lines->Count());
+    const std::optional<std::uint64_t> first =
+        offsets_->Start(index, [&](std::size_t before) { return CountOnly(before, spare); });
+    if (!first)
+        return;
+    const auto placed = static_cast<std::size_t>(std::min<std::uint64_t>(*first, room_));
+    chunk.x = x_ + placed;
+    chunk.y = y_ + placed;
+    chunk.counted = counted;
+    chunk.writable = room_ - placed;
+    if (use == ChunkUse::LinesOnly)
+        return;
+    try {
+        ParseChunkLines(*lines, separator, chunk);
+    } catch (...) {
+        chunk.failure = std::current_exception();
+        chunk.complete = false;
+    }
+    chunk.parsed = true;
+    if (chunk.textEnd != UINT64_MAX)
+        EndTextAt(chunk.textEnd);
+    if (!chunk.complete)
+        StopShort(index, *first + counted);
+}
+
+// The lines of a chunk before the one in hand, counted in the spare buffer; none when its bytes
+// cannot be read.
+std::optional<std::uint64_t> FileLoad::CountOnly(std::size_t index, ChunkBuffer& spare)
+{
+    try {
+        const ChunkLines lines(file_, Begin(index), End(index), textEnd_, spare);
+        if (lines.FoundEnd() != UINT64_MAX)
+            EndTextAt(lines.FoundEnd());
+        return lines.Count();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// A chunk that stopped short ends the points, but the memory check still wants the lines of the
+// chunks after it, unless they are too few to matter: at most one a byte.
+void FileLoad::StopShort(std::size_t index, std::uint64_t linesThrough)
+{
+    std::size_t first = firstShort_;
+    while (index < first && !firstShort_.compare_exchange_weak(first, index)) {
+    }
+    if (linesThrough + (size_ - End(index)) <= linesAvailable_)
+        pool_.StopAt(index + 1);
+}
+
+std::exception_ptr FileLoad::Refusal(const std::vector<ChunkPoints>& chunks) const
+{
+    std::uint64_t lines = 0;
+    for (std::size_t chunk = 0; chunk < chunks.size() && Begin(chunk) < textEnd_; ++chunk) {
+        if (readFailures_[chunk])
+            return readFailures_[chunk];
+        // A chunk that no thread counted (the pass stopped before it) has a line a byte at most.
+        if (chunks[chunk].x != nullptr)
+            lines += chunks[chunk].counted;
+        else
+            lines += offsets_->PublishedSize(chunk).value_or(End(chunk) - Begin(chunk));
+    }
+    if (lines > linesAvailable_)
+        return std::make_exception_ptr(std::bad_alloc());
+    return nullptr;
 }
 
 void FileLoad::ParseOne(std::size_t index, ChunkPoints& chunk, std::uint64_t textEnd, char separator,
@@ -178,6 +322,7 @@ void FileLoad::ParseOne(std::size_t index, ChunkPoints& chunk, std::uint64_t tex
     fresh.x = chunk.x;
     fresh.y = chunk.y;
     fresh.counted = chunk.counted;
+    fresh.writable = chunk.writable;
     chunk = std::move(fresh);
     try {
         ParseChunk(file_, Begin(index), End(index), textEnd, separator, buffer, chunk);
@@ -207,7 +352,14 @@ void FileLoad::Settle(std::vector<ChunkPoints>& chunks, char separator)
             continue;
         }
         const std::uint64_t textEnd = textEnd_;
-        ParseOne(chunk, chunks[chunk], textEnd, separator, buffers_[0]);
+        if (chunks[chunk].x == nullptr && !chunks[chunk].parsed) {
+            CountAndParseOne(chunk, chunks[chunk], separator, buffers_[0], spares_[0], ChunkUse::Points);
+            // A chunk before it that could not be read ends the points before it.
+            if (!chunks[chunk].parsed)
+                return;
+        } else {
+            ParseOne(chunk, chunks[chunk], textEnd, separator, buffers_[0]);
+        }
         if (textEnd_ < textEnd)
             chunk = 0;
     }
@@ -235,8 +387,29 @@ void FileLoad::EndTextAt(std::uint64_t position)
 bool FileLoad::Run(std::size_t count, WorkerPool::Task task)
 {
     return RunWhileWaiting(pool_, count, std::move(task), kWaitingInterval, [this] {
-        return !waiting_ || waiting_((bytesCounted_ + bytesParsed_) / 2, size_, false);
+        return !waiting_ || waiting_(bytesDone_ / passes_, size_, false);
     });
+}
+
+// The room for a read in one pass: for every point that a file of size bytes can give, when
+// those fit in linesAvailable and their address space is to be had; 0 otherwise, for a read in
+// two passes, which counts the lines first. A point's line takes at least three bytes and a
+// break ("1 2\n": each number has a digit, and a space comes between them), the last line no
+// break, and a line that starts past size (a writer grew the file) is in no chunk; a line that
+// fails to convert ends the points, so no more points than that are ever kept.
+std::size_t RoomForOnePass(std::uint64_t size, std::uint64_t linesAvailable, PointArrays& points)
+{
+    const std::uint64_t room = size / 4 + 1;
+    if (room > linesAvailable || room > SIZE_MAX / sizeof(double))
+        return 0;
+    try {
+        points.X = ValueArray::Uninitialized(static_cast<std::size_t>(room));
+        points.Y = ValueArray::Uninitialized(static_cast<std::size_t>(room));
+    } catch (const std::bad_alloc&) {
+        points = {};
+        return 0;
+    }
+    return static_cast<std::size_t>(room);
 }
 
 std::uint64_t AvailableBytes(const SeriesReaderOptions& options)
@@ -316,41 +489,68 @@ std::uint64_t SeriesReader::ReadFile(const std::string& name, const StepWaiting&
     if (!workers_)
         workers_ = std::make_unique<Workers>(options_.threads);
     const std::size_t chunkSize = std::max<std::size_t>(1, options_.chunkSize);
+    const auto reserved = static_cast<std::size_t>(std::min<std::uint64_t>(chunkSize, file.Size()));
     for (ChunkBuffer& buffer : workers_->buffers)
-        ReserveChunk(buffer, static_cast<std::size_t>(std::min<std::uint64_t>(chunkSize, file.Size())));
+        ReserveChunk(buffer, reserved);
+    for (ChunkBuffer& buffer : workers_->spares)
+        ReserveChunk(buffer, reserved);
     const std::lock_guard turn(workers_->reading.turn);
-    ReadOpenFile(file, waiting, workers_->reading.pool, workers_->buffers.data(), {}, read);
+    ReadOpenFile(file, waiting, workers_->reading.pool, workers_->buffers.data(), workers_->spares.data(), {}, read);
     return file.Size();
 }
 
 void SeriesReader::ReadOpenFile(const ReadOnlyFile& file, const StepWaiting& waiting, WorkerPool& pool,
-                                ChunkBuffer* buffers, std::optional<std::uint64_t> available, SeriesFileRead& read)
+                                ChunkBuffer* buffers, ChunkBuffer* spares, std::optional<std::uint64_t> available,
+                                SeriesFileRead& read)
 {
     // The memory left is asked for each time unless given, since it shrinks as the points are
     // stored; and once more when they do not fit, after the memory on its way back to the system
     // (a sort's scratch room) is back.
+    const auto availableBytes = [&] { return available ? *available : AvailableBytes(options_); };
     const auto fit = [&](std::size_t count, std::uint64_t bytesEach) {
-        const auto availableBytes = [&] { return available ? *available : AvailableBytes(options_); };
         if (count <= availableBytes() / bytesEach)
             return true;
         ValueArray::AwaitReleases();
         return count <= availableBytes() / bytesEach;
     };
     FileLoad load(file, std::max<std::size_t>(1, options_.chunkSize), pool, buffers, waiting);
-    const std::size_t lines = load.CountLines();
-    if (lines == 0)
-        return;
-    if (!fit(lines, kBytesPerPoint))
-        throw std::bad_alloc();
-    read.points.X = ValueArray::Uninitialized(lines);
-    read.points.Y = ValueArray::Uninitialized(lines);
-    std::vector<ChunkPoints> chunks = load.PlaceChunks(read.points);
     const char separator = FormatSettings.DecimalSeparator;
-    const bool parsed = load.Parse(chunks, separator);
-    if (parsed)
-        load.Settle(chunks, separator);
+    std::vector<ChunkPoints> chunks;
+    bool parsed = false;
+    std::uint64_t linesAvailable = 0;
+    std::size_t room = 0;
+    if (spares != nullptr && file.Size() > 0) {
+        linesAvailable = availableBytes() / kBytesPerPoint;
+        room = RoomForOnePass(file.Size(), linesAvailable, read.points);
+    }
+    if (room > 0) {
+        parsed = load.CountAndParse(read.points, room, linesAvailable, chunks, separator, spares);
+        if (parsed) {
+            if (const std::exception_ptr refused = load.Refusal(chunks)) {
+                read.points = {};
+                std::rethrow_exception(refused);
+            }
+            load.Settle(chunks, separator);
+        }
+    } else {
+        const std::size_t lines = load.CountLines();
+        if (lines == 0)
+            return;
+        if (!fit(lines, kBytesPerPoint))
+            throw std::bad_alloc();
+        read.points.X = ValueArray::Uninitialized(lines);
+        read.points.Y = ValueArray::Uninitialized(lines);
+        chunks = load.PlaceChunks(read.points);
+        parsed = load.Parse(chunks, separator);
+        if (parsed)
+            load.Settle(chunks, separator);
+    }
     load.Trim(chunks);
     Gather(chunks, read);
+    if (room > 0) {
+        read.points.X.shrink(read.points.Count);
+        read.points.Y.shrink(read.points.Count);
+    }
     if (!parsed && !read.failure)
         read.failure = std::make_exception_ptr(EAbort());
     if (!read.points.Ascending) {
@@ -401,7 +601,11 @@ std::vector<SeriesFileRead> SeriesReader::ReadSideBySide(const std::vector<std::
         WorkerPool alone(0);
         try {
             const ReadOnlyFile opened(names[file]);
-            ReadOpenFile(opened, {}, alone, &workers_->buffers[worker], available, reads[file]);
+            // Small files keep the two passes: a file of a few chunks on one thread is still in
+            // the core's cache when it is read the second time, and the room of every point
+            // its size allows, cut for each of thousands of files, would take several times the
+            // address space of their points.
+            ReadOpenFile(opened, {}, alone, &workers_->buffers[worker], nullptr, available, reads[file]);
             bytesDone += opened.Size();
         } catch (...) {
             reads[file].failure = std::current_exception();

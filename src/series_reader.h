@@ -35,17 +35,20 @@ struct SeriesFileRead {
     PointArrays points;
     // What stopped the read, as ReadSeriesFile throws it (EFOpenError, EConvertError, EOverflow),
     // std::bad_alloc when the points would not fit in the memory left (known from the count of
-    // lines, before any line is converted, and then with no points), EAbort when the waiting
+    // lines, and then with no points), EAbort when the waiting
     // function cancelled; null when the whole file was read.
     std::exception_ptr failure;
 };
 
 // Reads series data files on a pool of worker threads, with exactly the outcome of
 // ReadSeriesFile: the same points, the same failure at the same line. Each file is cut into
-// chunks at line breaks, each chunk's lines are counted, and then all chunks are parsed at once
-// straight into the file's arrays while the caller's thread waits. A file that a writer cuts or
-// grows while it is read gives what reading it once would give up to the first end that any of
-// its reads found: the chunks that read past that end are parsed again, on the caller's thread.
+// chunks at line breaks, and each chunk's lines are counted and parsed straight into the file's
+// arrays, all chunks at once, while the caller's thread waits: in one read of each chunk when
+// the memory left holds every point the file's size allows, otherwise in a pass that counts
+// the lines of every chunk, for the memory check, and one that parses them. A file that a
+// writer cuts or grows while it is read gives what reading it once would give up to the first
+// end that any of its reads found: the chunks that read past that end are parsed again, on the
+// caller's thread.
 class SeriesReader {
 public:
     // Starts the workers that the readers with the default number of threads share, made
@@ -86,8 +89,9 @@ private:
     struct Workers;
     // Returns the size of the file opened, 0 when none was.
     std::uint64_t ReadFile(const std::string& name, const StepWaiting& waiting, SeriesFileRead& read);
+    // Reads in one pass when given a second buffer for each thread (spares) and the file fits.
     void ReadOpenFile(const ReadOnlyFile& file, const StepWaiting& waiting, WorkerPool& pool, ChunkBuffer* buffers,
-                      std::optional<std::uint64_t> available, SeriesFileRead& read);
+                      ChunkBuffer* spares, std::optional<std::uint64_t> available, SeriesFileRead& read);
     void Sort(PointArrays& points, const StepWaiting& waiting, std::uint64_t size, WorkerPool& pool);
     static std::vector<SeriesFileRead> FirstUnread(std::vector<SeriesFileRead> reads, const std::vector<char>& done,
                                                    const std::exception_ptr& failure);

@@ -2,8 +2,9 @@
 // of 3.33e7 points in ascending X, one file of 1e7 in ascending, descending and random order, and
 // many small files against one file of as many points. Each is also set against the floors of
 // any load measured on the same bytes on all cores: reading the bytes, bare fast_float parsing,
-// and the first touch of the points' storage in a fresh process (see first_touch.h); and the
-// count of lines the reader makes before it parses is given as a share of the load. Then the
+// and the first touch of the points' storage in a fresh process (see first_touch.h); and what
+// the reader spends counting the lines of each chunk, from the bytes it read to parse it, is
+// given as a share of the load. Then the
 // peak memory beyond the points for the 1e8 load and for one 1 GB file, and the first repaint
 // after the 1e8 load at two sizes.
 #include <QApplication>
@@ -208,8 +209,13 @@ double ReadFloor(const std::vector<std::string>& names, WorkerPool& pool)
     return SecondsSince(start);
 }
 
-// The reader's count of lines before it parses, alone: every chunk of every file on all cores.
-double CountPass(const std::vector<std::string>& names, WorkerPool& pool)
+// Whether ChunkPass counts the lines of the chunks it reads.
+enum class Counting { Off, On };
+
+// The reader's read of every chunk of every file on all cores, as its one pass reads them, with
+// or without the count of their lines that it makes from the bytes read: the count's cost is
+// the difference.
+double ChunkPass(const std::vector<std::string>& names, WorkerPool& pool, Counting counting)
 {
     const ChunkedFiles chunked = CutIntoChunks(names);
     const auto& [files, chunks] = chunked;
@@ -221,7 +227,10 @@ double CountPass(const std::vector<std::string>& names, WorkerPool& pool)
     pool.Run(chunks.size(), [&](std::size_t chunk, unsigned thread) {
         const ReadOnlyFile& file = *files[chunks[chunk].first];
         const std::uint64_t begin = chunks[chunk].second;
-        lines += CountChunkLines(file, begin, std::min(file.Size(), begin + kChunk), buffers[thread]).count;
+        const std::uint64_t end = std::min(file.Size(), begin + kChunk);
+        const ChunkLines text(file, begin, end, end, buffers[thread]);
+        if (counting == Counting::On)
+            lines += text.Count();
     });
     return SecondsSince(start);
 }
@@ -352,8 +361,8 @@ int main(int argc, char** argv)
         const fs::path dir = WriteSet(root, set.name, set.files, set.points, set.order);
         fs::current_path(dir);
         const std::vector<std::string> names = ListSeriesFiles();
-        double sequential = 1e30, parallel = 1e30, parse = 1e30, touch = 1e30, read = 1e30, count = 1e30,
-               alone = 1e30;
+        double sequential = 1e30, parallel = 1e30, parse = 1e30, touch = 1e30, read = 1e30, chunks = 1e30,
+               counted = 1e30, alone = 1e30;
         std::vector<std::string> texts;
         for (const std::string& name : names)
             texts.push_back(Contents(name));
@@ -365,13 +374,15 @@ int main(int argc, char** argv)
         for (int run = 0; run < set.runs; ++run) {
             touch = std::min(touch, FreshTouchSeconds(set.points, set.files, "program"));
             read = std::min(read, ReadFloor(names, pool));
-            count = std::min(count, CountPass(names, pool));
+            chunks = std::min(chunks, ChunkPass(names, pool, Counting::Off));
+            counted = std::min(counted, ChunkPass(names, pool, Counting::On));
             sequential = std::min(sequential, SequentialLoad(names));
             alone = std::min(alone, ReaderAlone(names));
             parallel = std::min(parallel, Load(form));
             form.MyMenuClick(form.FreeAllSeries1);
         }
         const double points = static_cast<double>(set.points) * set.files;
+        const double count = std::max(0.0, counted - chunks);
         std::printf("%-22s %8.3fs %8.3fs %6.2fx %8.2f %7.3fs %7.3fs %7.3fs %7.3fs %6.2fx %5.1f%%\n", set.name, sequential,
                     parallel, sequential / parallel, parallel * 1e9 / points, read, parse, touch, alone,
                     parallel / (read + parse + touch), 100 * count / parallel);

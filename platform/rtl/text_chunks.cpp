@@ -26,8 +26,8 @@ void ReserveChunk(ChunkBuffer& buffer, std::size_t chunkSize)
 
 ChunkLines::ChunkLines(const ReadOnlyFile& file, std::uint64_t begin, std::uint64_t end, std::uint64_t textEnd,
                        ChunkBuffer& buffer)
-    : file_(file), first_(begin == 0 ? 0 : begin - 1), textEnd_(std::max(first_, textEnd)), buffer_(buffer),
-      start_(begin)
+    : file_(file), first_(begin == 0 ? 0 : begin - 1), begin_(begin), textEnd_(std::max(first_, textEnd)),
+      buffer_(buffer), start_(begin)
 {
     Reserve(1);
     MarkEnd();
@@ -89,18 +89,17 @@ void ChunkLines::Reserve(std::size_t capacity)
     buffer_.capacity = capacity;
 }
 
+std::size_t ChunkLines::Count() const
+{
+    if (end_ <= begin_)
+        return 0;
+    // Each line but the first of the file starts after a byte of [first, end - 1).
+    return (begin_ == 0 ? 1 : 0) + CountLinesAfter(Data(first_), static_cast<std::size_t>(end_ - first_ - 1));
+}
+
 ChunkLineCount CountChunkLines(const ReadOnlyFile& file, std::uint64_t begin, std::uint64_t end,
                                ChunkBuffer& buffer)
 {
     const ChunkLines text(file, begin, end, end, buffer);
-    ChunkLineCount lines;
-    if (text.FoundEnd() != UINT64_MAX)
-        lines.textEnd = text.FoundEnd();
-    const std::uint64_t stop = std::max(text.End(), begin);
-    if (stop == begin)
-        return lines;
-    // Each line but the first of the file starts after a byte of [first, stop - 1).
-    lines.count = (begin == 0 ? 1 : 0) +
-                  CountLinesAfter(text.Data(text.first_), static_cast<std::size_t>(stop - text.first_ - 1));
-    return lines;
+    return {text.Count(), text.FoundEnd()};
 }

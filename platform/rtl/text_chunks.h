@@ -76,8 +76,11 @@ public:
     std::uint64_t Reach() const { return End(); }
     std::uint64_t FoundEnd() const { return foundEnd_; }
 
+    // The lines that start in the chunk, from the bytes the constructor read: as many as Next()
+    // goes through, whatever it reads on for the last one.
+    std::size_t Count() const;
+
 private:
-    friend ChunkLineCount CountChunkLines(const ReadOnlyFile&, std::uint64_t, std::uint64_t, ChunkBuffer&);
 
     static constexpr std::uint64_t kUnknown = UINT64_MAX;
     // No part of a number, no space, no line end.
@@ -96,6 +99,7 @@ private:
 
     const ReadOnlyFile& file_;
     std::uint64_t first_;   // the byte before the chunk, which tells whether a line starts at it
+    std::uint64_t begin_;
     std::uint64_t end_;
     std::uint64_t textEnd_;
     ChunkBuffer& buffer_;

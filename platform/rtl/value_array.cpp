@@ -249,6 +249,27 @@ void ValueArray::free() noexcept
     }
 }
 
+void ValueArray::shrink(std::size_t count) noexcept
+{
+    size_ = count;
+    if (storage_ != Storage::Mapped)
+        return;
+    if (count == 0) {
+        free();
+        data_ = nullptr;
+        capacity_ = 0;
+        storage_ = Storage::Heap;
+        return;
+    }
+    // free() unmaps the steps that the capacity left covers, and no more: what is unmapped here
+    // may be mapped again by anyone.
+    const std::size_t kept = MappedBytes(count * sizeof(double));
+    const std::size_t mapped = MappedBytes(capacity_ * sizeof(double));
+    if (kept < mapped)
+        ::munmap(reinterpret_cast<char*>(data_) + kept, mapped - kept);
+    capacity_ = count;
+}
+
 void ValueArray::ReleaseInBackground(ValueArray array)
 {
     if (array.storage_ != Storage::Mapped || !PendingReleases().Add(array.data_, array.capacity_ * sizeof(double)))

@@ -70,6 +70,13 @@ public:
     // Keeps the first count values (count at most size()); the room stays.
     void truncate(std::size_t count) noexcept { size_ = count; }
 
+    // Keeps the first count values (count at most size()), and gives back the room past them of
+    // a mapped array in the whole 2 MiB steps it is mapped in: room that nothing wrote costs no
+    // memory, but a file read in one pass is given the room of every point its size allows, and
+    // the address space of that stays taken while its series lives. A cut or malloc'd array keeps
+    // its room, as truncate does; a mapped one kept empty goes.
+    void shrink(std::size_t count) noexcept;
+
     // Gives back capacity beyond a sixty-fourth of the size. A mapped or cut array keeps its
     // slack, which costs address space only, since nothing wrote it.
     void trim()

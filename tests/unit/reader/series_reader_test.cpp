@@ -193,6 +193,9 @@ const ReaderCase kCases[] = {
              text += std::to_string(i % 10) + " 1\n";
          return text;
      }())}},
+    // The lines before the points, more than the room of a file read in one pass holds, place
+    // the later chunks past the arrays' end.
+    {"EmptyLinesBeforePoints", {Bytes(std::string(200, '\n') + Lines(10, 0, 1))}},
     {"Descending", {Bytes(Lines(50, 100, -2))}},
     {"DescendingWithEqualX", {Bytes("5 1\n4 2\n3 3\n3 4\n2 5\n-0 6\n0 7\n-0 8\n-1 9\n")}},
     {"Shuffled", {Bytes("3 1\n1 2\n2 3\n1 4\n-0 5\n3 6\n0 7\n-2 8\n1 9\n2.5 10\n")}},
@@ -257,6 +260,69 @@ TEST_P(ReaderAgreement, MatchesTheSequentialReaderAtAnyChunkSize)
 
 INSTANTIATE_TEST_SUITE_P(Files, ReaderAgreement, testing::ValuesIn(kCases));
 
+namespace {
+
+// The memory left for a file of that many bytes to be read in two passes: one point short of
+// what one pass needs, the room for every point its size allows, and still enough for its lines
+// when they are fewer than that.
+SeriesReaderOptions TwoPasses(const Forcing& forcing, std::size_t size)
+{
+    const std::uint64_t memory = (size / 4 + 1) * 16 - 1;
+    return {forcing.chunkSize, forcing.threads, [memory] { return std::optional<std::uint64_t>(memory); }};
+}
+
+struct PassesCase {
+    const char* name;
+    std::string text;
+};
+
+void PrintTo(const PassesCase& passesCase, std::ostream* out)
+{
+    *out << passesCase.name;
+}
+
+class Passes : public testing::TestWithParam<PassesCase> {};
+
+const PassesCase kPassesCases[] = {
+    {"Empty", ""},
+    {"LastLineWithoutBreak", "1 2\n3 4\n5 6.5"},
+    {"CrLfAcrossAChunkBoundary", "1 2\r\n3 4\r\n5.5 6\r\n7 8\r\n"},
+    {"CarriageReturnsOnly", "1 2\r3 4\r5 6.5"},
+    {"BadLineInAMiddleChunk", Lines(30, 0, 1) + "15 x\n" + Lines(30, 40, 1)},
+    {"LineLongerThanAChunk", "1 2\n" + std::string(300, '0') + "1.5 3\n4 5\n"},
+    {"NulInTheText", Lines(10, 0, 1) + "\0"s + Lines(10, 20, 1)},
+    {"OutOfOrder", Lines(20, 40, -2) + Lines(20, 1, 2)},
+};
+
+}  // namespace
+
+// A file read in one pass gives what the same file read in two gives, and what the sequential
+// reader gives, with no room kept past its points.
+TEST_P(Passes, OnePassReadsAsTwoDo)
+{
+    ScratchDirectory scratch;
+    const std::string& text = GetParam().text;
+    ScratchDirectory::WriteFile("s1.dat", text);
+    const Load expected = LoadSequentially({"s1.dat"});
+    for (const Forcing& forcing : {Forcing{1, 1}, Forcing{1, 4}, Forcing{3, 2}, Forcing{5, 7}, Forcing{64, 8},
+                                   Forcing{1 << 20, 0}}) {
+        SCOPED_TRACE("chunks of " + std::to_string(forcing.chunkSize) + " bytes, "
+                     + std::to_string(forcing.threads) + " threads");
+        SeriesReader onePass({forcing.chunkSize, forcing.threads, {}});
+        const SeriesFileRead read = onePass.Read("s1.dat");
+        EXPECT_EQ(read.points.X.size(), read.points.Count);
+        Load once;
+        Add(once, "s1.dat", read);
+        const Load twice = LoadInParallel({"s1.dat"}, TwoPasses(forcing, text.size()));
+        EXPECT_EQ(once.files, expected.files);
+        EXPECT_EQ(once.failureMessage, expected.failureMessage);
+        EXPECT_EQ(twice.files, expected.files);
+        EXPECT_EQ(twice.failureMessage, expected.failureMessage);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Passes, testing::ValuesIn(kPassesCases));
+
 TEST(SeriesReader, FailsAtTheFileThatCannotBeOpenedAndReadsNoneAfterIt)
 {
     ScratchDirectory scratch;
@@ -292,6 +358,37 @@ TEST(SeriesReader, RefusesPointsThatDoNotFitInTheMemoryLeft)
     const SeriesFileRead enough = withMemory(3 * 16);
     EXPECT_FALSE(enough.failure);
     EXPECT_EQ(enough.points.Count, 3u);
+}
+
+// The memory check counts every line, those that would fail to convert too, whether the file is
+// read in two passes (the memory left is short of the room of every point its size allows) or
+// in one, where the lines of the chunks after the first that failed are still counted when
+// they may not fit: one point and a hundred lines "x", 204 bytes, room for 52 points, 101 lines.
+TEST(SeriesReader, RefusesTheLinesThatDoNotFitInTheMemoryLeftInOnePassAsInTwo)
+{
+    ScratchDirectory scratch;
+    std::string text = "1 2\n";
+    for (int i = 0; i < 100; ++i)
+        text += "x\n";
+    ScratchDirectory::WriteFile("s1.dat", text);
+    struct Case {
+        std::uint64_t memory;
+        bool refused;
+    };
+    for (const Case memoryCase : {Case{52 * 16 - 1, true}, Case{52 * 16, true}, Case{101 * 16 - 1, true},
+                                  Case{101 * 16, false}})
+        for (const Forcing forcing : {Forcing{4, 2}, Forcing{1, 3}, Forcing{1 << 20, 0}}) {
+            const std::uint64_t memory = memoryCase.memory;
+            const SeriesFileRead read =
+                SeriesReader({forcing.chunkSize, forcing.threads, [memory] { return std::optional<std::uint64_t>(memory); }})
+                    .Read("s1.dat");
+            SCOPED_TRACE(std::to_string(memory) + " bytes, chunks of " + std::to_string(forcing.chunkSize));
+            EXPECT_EQ(read.points.Count, memoryCase.refused ? 0u : 1u);
+            if (memoryCase.refused)
+                EXPECT_THROW(std::rethrow_exception(read.failure), std::bad_alloc);
+            else
+                EXPECT_THROW(std::rethrow_exception(read.failure), EConvertError);
+        }
 }
 
 TEST(SeriesReader, CancelledKeepsAPrefixOfThePointsAndFailsWithEAbort)
@@ -411,6 +508,29 @@ TEST(SeriesReader, AWaitingFunctionThatThrowsEndsTheReadWithItsFailure)
     ASSERT_EQ(next.points.Count, 2u);
     EXPECT_EQ(next.points.X.data()[1], 3.0);
     EXPECT_EQ(next.points.Y.data()[1], 4.0);
+}
+
+// The bytes dealt with go from none to the whole file as a read in one pass goes, as they do
+// over the two passes: the calls made during the read never go back or past the size, and the
+// last but one, made a wait or two before the end, is past the half that one of two passes
+// would reach.
+TEST(SeriesReader, TellsTheBytesDealtWithUpToTheWholeFile)
+{
+    ScratchDirectory scratch;
+    WriteSlowFile("s1.dat");
+    std::vector<std::uint64_t> done;
+    std::uint64_t size = 0;
+    const SeriesFileRead read = SeriesReader({64, 1, {}}).Read("s1.dat", [&](std::uint64_t bytes, std::uint64_t total) {
+        done.push_back(bytes);
+        size = total;
+        return true;
+    });
+    EXPECT_FALSE(read.failure);
+    if (done.size() < 6)
+        GTEST_SKIP() << "the read beat the waits";
+    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+    EXPECT_LE(done.back(), size);
+    EXPECT_GT(done[done.size() - 2], size / 2);
 }
 
 // The call at the end of a read, made when the last one is long ago, fails the read when it

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -177,6 +178,77 @@ TEST(ValueArrayDeathTest, AnAllocationWaitsForTheArraysOnTheirWayBack)
 {
     START_ADDRESS_SPACE_LIMIT_TEST();
     EXPECT_EXIT(MapAgainWhileTheLastIsReleased(), testing::ExitedWithCode(0), "");
+}
+
+namespace {
+
+// Whether the page at address is mapped into the process.
+bool IsMapped(const void* address)
+{
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    unsigned char resident = 0;
+    return ::mincore(reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(address) / page * page), 1,
+                     &resident) == 0;
+}
+
+}  // namespace
+
+// A mapped array shrunk keeps its first values and gives back the address space past them, in
+// whole 2 MiB steps; freeing it then unmaps what is left, and none of what a mapping made in
+// the room given back holds. Cut and malloc'd arrays keep their room and their values.
+TEST(ValueArray, ShrinkingGivesBackTheRoomOfAMappedArrayPastTheValuesKept)
+{
+    constexpr std::size_t kStep = (std::size_t{2} << 20) / sizeof(double);
+    struct Case {
+        const char* name;
+        std::size_t kept;
+    };
+    for (const Case shrunk : {Case{"to one value", 1}, Case{"to one step", kStep}, Case{"past a step", kStep + 1},
+                              Case{"to almost all", 8 * kStep - 1}, Case{"to all", 8 * kStep}}) {
+        ValueArray mapped = ValueArray::Uninitialized(8 * kStep);
+        Fill(mapped, 4);
+        const double* const data = mapped.data();
+        const std::uint64_t before = MappedBytes();
+        mapped.shrink(shrunk.kept);
+        const std::size_t steps = (shrunk.kept + kStep - 1) / kStep;
+        EXPECT_EQ(mapped.size(), shrunk.kept) << shrunk.name;
+        EXPECT_EQ(mapped.data(), data) << shrunk.name;
+        EXPECT_TRUE(Holds(mapped, 4)) << shrunk.name;
+        EXPECT_EQ(before - MappedBytes(), (8 - steps) * kStep * sizeof(double)) << shrunk.name;
+        EXPECT_TRUE(IsMapped(data + steps * kStep - 1)) << shrunk.name;
+        if (steps < 8) {
+            EXPECT_FALSE(IsMapped(data + steps * kStep)) << shrunk.name;
+        }
+        // A neighbour that the system may place in the room given back outlives the array.
+        std::vector<ValueArray> neighbours;
+        for (int i = 0; i < 8; ++i) {
+            neighbours.push_back(ValueArray::Uninitialized(kStep));
+            Fill(neighbours.back(), 5);
+        }
+        mapped = ValueArray();
+        EXPECT_FALSE(IsMapped(data)) << shrunk.name;
+        for (const ValueArray& neighbour : neighbours)
+            EXPECT_TRUE(Holds(neighbour, 5)) << shrunk.name;
+    }
+
+    ValueArray emptied = ValueArray::Uninitialized(2 * kStep);
+    const double* const emptiedData = emptied.data();
+    emptied.shrink(0);
+    EXPECT_TRUE(emptied.empty());
+    EXPECT_EQ(emptied.capacityBytes(), 0u);
+    EXPECT_FALSE(IsMapped(emptiedData));
+
+    ValueArray cut = ValueArray::Uninitialized(1000);
+    ValueArray scratch = ValueArray::Scratch(1000);
+    Fill(cut, 6);
+    Fill(scratch, 7);
+    cut.shrink(10);
+    scratch.shrink(10);
+    EXPECT_EQ(cut.capacityBytes(), 1000 * sizeof(double));
+    EXPECT_EQ(scratch.capacityBytes(), 1000 * sizeof(double));
+    EXPECT_EQ(cut.size(), 10u);
+    EXPECT_TRUE(Holds(cut, 6));
+    EXPECT_TRUE(Holds(scratch, 7));
 }
 
 #if defined(__SANITIZE_ADDRESS__)
