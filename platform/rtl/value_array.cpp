@@ -142,8 +142,9 @@ char* MapAlignedOrAwait(std::size_t bytes)
 
 struct ValueArray::Block {
     char* base;
-    std::size_t used = 0;   // bytes cut from the start
+    std::size_t used = 0;   // bytes handed out from the start, in whole regions
     std::size_t arrays = 0; // the arrays cut from it that are still there
+    std::uint64_t number;   // tells the blocks apart, the one gone from the one made after
 };
 
 namespace {
@@ -153,25 +154,43 @@ namespace {
 struct CutBlocks {
     std::mutex mutex;
     ValueArray::Block* inHand = nullptr;
+    std::uint64_t made = 0;
 };
 
 constinit CutBlocks cutBlocks;
 
-// Room for bytes from the block in hand, or from a fresh one; the block is returned with the
-// array counted in it.
+// The part of the block in hand that a thread cuts its arrays from, 2 MiB or more, which is
+// what one page table maps: threads that cut arrays and write them at once (small files read
+// side by side) then fault their pages in under page-table locks of their own, where arrays
+// cut one after another for any thread had them wait on each other's.
+struct Region {
+    std::uint64_t block = 0; // the number of the block it is in
+    std::size_t next = 0;
+    std::size_t end = 0;
+};
+
+constinit thread_local Region region;
+
+// Room for bytes from the thread's region of the block in hand, or from a fresh region of it
+// or of a fresh block; the block is returned with the array counted in it.
 std::pair<double*, ValueArray::Block*> Cut(std::size_t bytes)
 {
     const std::size_t room = (bytes + kCutSpacing) / kCutSpacing * kCutSpacing;
     std::lock_guard lock(cutBlocks.mutex);
     ValueArray::Block* block = cutBlocks.inHand;
-    if (block == nullptr || kBlockBytes - block->used < room) {
-        // The full block stays until its arrays go.
-        block = new ValueArray::Block{MapAlignedOrAwait(kBlockBytes)};
-        ASAN_POISON_MEMORY_REGION(block->base, kBlockBytes);
-        cutBlocks.inHand = block;
+    if (block == nullptr || region.block != block->number || region.end - region.next < room) {
+        const std::size_t claimed = (room + kHugePage - 1) / kHugePage * kHugePage;
+        if (block == nullptr || kBlockBytes - block->used < claimed) {
+            // The full block stays until its arrays go.
+            block = new ValueArray::Block{MapAlignedOrAwait(kBlockBytes), 0, 0, ++cutBlocks.made};
+            ASAN_POISON_MEMORY_REGION(block->base, kBlockBytes);
+            cutBlocks.inHand = block;
+        }
+        region = {block->number, block->used, block->used + claimed};
+        block->used += claimed;
     }
-    char* data = block->base + block->used;
-    block->used += room;
+    char* data = block->base + region.next;
+    region.next += room;
     ++block->arrays;
     ASAN_UNPOISON_MEMORY_REGION(data, bytes);
     return {reinterpret_cast<double*>(data), block};

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <random>
 #include <thread>
 #include <vector>
@@ -63,7 +64,9 @@ std::size_t SmallSize(std::mt19937& random)
 }  // namespace
 
 // Small arrays made on many threads at once, as the reader makes them for files read side by
-// side, and freed in any order among new ones, each keep their own values.
+// side, and freed in any order among new ones, each keep their own values; and no 2 MiB that
+// one page table maps holds the arrays of two threads, whose first writes would then wait on
+// each other's page-table lock.
 TEST(ValueArray, SmallArraysMadeSideBySideKeepTheirOwnValues)
 {
     constexpr std::size_t kThreads = 8;
@@ -86,6 +89,18 @@ TEST(ValueArray, SmallArraysMadeSideBySideKeepTheirOwnValues)
     for (std::size_t t = 0; t < kThreads; ++t)
         for (std::size_t a = 0; a < kArrays; ++a)
             ASSERT_TRUE(Holds(arrays[t][a], t * kArrays + a)) << "thread " << t << ", array " << a;
+    constexpr int kPageTableReach = 21;
+    std::map<std::uintptr_t, std::size_t> threadOfRegion;
+    for (std::size_t t = 0; t < kThreads; ++t)
+        for (const ValueArray& array : arrays[t]) {
+            if (array.empty())
+                continue;
+            for (const double* value : {array.begin(), array.end() - 1}) {
+                const auto [at, made] =
+                    threadOfRegion.emplace(reinterpret_cast<std::uintptr_t>(value) >> kPageTableReach, t);
+                ASSERT_EQ(at->second, t) << "threads " << at->second << " and " << t << " share a page table";
+            }
+        }
 }
 
 // Small arrays share blocks of address space, and a block goes with its last array: what many
