@@ -35,8 +35,8 @@ struct SeriesFileRead {
     PointArrays points;
     // What stopped the read, as ReadSeriesFile throws it (EFOpenError, EConvertError, EOverflow),
     // std::bad_alloc when the points would not fit in the memory left (known from the count of
-    // lines, and then with no points), EAbort when the waiting
-    // function cancelled; null when the whole file was read.
+    // lines, and then with no points), EAbort when the waiting function cancelled; null when the
+    // whole file was read.
     std::exception_ptr failure;
 };
 
