@@ -118,6 +118,21 @@ private:
     bool Holds(const ChunkPoints& chunk) const;
     void ParseOne(std::size_t index, ChunkPoints& chunk, std::uint64_t textEnd, char separator,
                   ChunkBuffer& buffer);
+    // Runs parse, which fills in the chunk: what it throws is the chunk's failure, and an end of
+    // the text that it found is the text's end.
+    template <class Parse>
+    void ParseWith(ChunkPoints& chunk, Parse&& parse)
+    {
+        try {
+            parse();
+        } catch (...) {
+            chunk.failure = std::current_exception();
+            chunk.complete = false;
+        }
+        chunk.parsed = true;
+        if (chunk.textEnd != UINT64_MAX)
+            EndTextAt(chunk.textEnd);
+    }
     // Whether a chunk of the one pass is parsed or only counted: one after a chunk that stopped
     // short gives no points, but its lines may still be wanted for the memory check.
     enum class ChunkUse { Points, LinesOnly };
@@ -260,15 +275,7 @@ void FileLoad::CountAndParseOne(std::size_t index, ChunkPoints& chunk, char sepa
     chunk.writable = room_ - placed;
     if (use == ChunkUse::LinesOnly)
         return;
-    try {
-        ParseChunkLines(*lines, separator, chunk);
-    } catch (...) {
-        chunk.failure = std::current_exception();
-        chunk.complete = false;
-    }
-    chunk.parsed = true;
-    if (chunk.textEnd != UINT64_MAX)
-        EndTextAt(chunk.textEnd);
+    ParseWith(chunk, [&] { ParseChunkLines(*lines, separator, chunk); });
     if (!chunk.complete)
         StopShort(index, *first + counted);
 }
@@ -324,15 +331,7 @@ void FileLoad::ParseOne(std::size_t index, ChunkPoints& chunk, std::uint64_t tex
     fresh.counted = chunk.counted;
     fresh.writable = chunk.writable;
     chunk = std::move(fresh);
-    try {
-        ParseChunk(file_, Begin(index), End(index), textEnd, separator, buffer, chunk);
-    } catch (...) {
-        chunk.failure = std::current_exception();
-        chunk.complete = false;
-    }
-    chunk.parsed = true;
-    if (chunk.textEnd != UINT64_MAX)
-        EndTextAt(chunk.textEnd);
+    ParseWith(chunk, [&] { ParseChunk(file_, Begin(index), End(index), textEnd, separator, buffer, chunk); });
 }
 
 bool FileLoad::Holds(const ChunkPoints& chunk) const

@@ -93,8 +93,6 @@ public:
         changed_.wait(lock, [this] { return queue_.empty() && !unmapping_; });
     }
 
-    ~Releases() { thread_.reset(); }
-
 private:
     void Run(std::stop_token stop)
     {
@@ -118,7 +116,7 @@ private:
     std::condition_variable_any changed_;
     std::deque<std::pair<void*, std::size_t>> queue_;
     bool unmapping_ = false;
-    std::optional<WorkerThread> thread_;
+    std::optional<WorkerThread> thread_; // last, so that it is joined before the rest goes
 };
 
 Releases& PendingReleases()
