@@ -17,6 +17,7 @@
 #include "stored_nothing.h"
 #include "sysutils.h"
 #include "toolkit_threads.h"
+#include "window_system.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ void TApplication::Initialize(int& argc, char** argv)
     }
     KeepAllocatorReturning();
     if (QCoreApplication::instance() == nullptr)
-        native_->ownApplication = std::make_unique<QApplication>(argc, argv);
+        native_->ownApplication = ConnectToWindowSystem(argc, argv);
     KeepToolkitThreads();
     StoreNoToolkitSettings();
     title_ = ApplicationTitle(argc > 0 && argv[0] != nullptr ? argv[0] : "");
