@@ -33,6 +33,7 @@ std::string FolderPrefix(const std::string& fileName)
     return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
 }
 
+// What the symbolic link holds: the name it points to, relative to the link's own folder or not.
 std::string LinkText(const std::string& link, const struct stat& status, const std::string& fileName)
 {
     std::string text(status.st_size > 0 ? static_cast<std::size_t>(status.st_size) + 1 : PATH_MAX, '\0');
@@ -157,9 +158,9 @@ void SaveThroughHiddenFile(const std::string& target, const std::string& fileNam
     RenameOver(hidden, target, fileName);
 }
 
-// Writes the bytes into a file without a name in the target's folder, which takes the name
-// only once it is complete, so that a kill at any moment leaves no part-written file and none
-// under a name of its own. False, with nothing done, where the file system has no unnamed files.
+// Writes the bytes into a file without a name in the target's folder, which takes a name only
+// once it is complete, so that a kill while it writes leaves nothing. False, with nothing done,
+// where the file system has no unnamed files.
 bool SaveThroughUnnamedFile(const std::string& target, const std::string& fileName,
                             std::optional<mode_t> oldMode, std::string_view bytes)
 {
@@ -171,8 +172,8 @@ bool SaveThroughUnnamedFile(const std::string& target, const std::string& fileNa
         Fail(fileName, file.Error());
     if (const int error = Fill(file.Descriptor(), oldMode, bytes))
         Fail(fileName, error);
-    // A new file takes its name in one step; an old one is replaced by a rename, the one step
-    // that does that, which needs a name to rename from.
+    // A new file takes its name in one step. An old one can only be replaced by a rename, which
+    // needs a name to rename from: a kill between the two leaves the complete file under it.
     if (!oldMode) {
         if (const int error = file.Link(target))
             Fail(fileName, error);
