@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The command line as a user in a terminal meets it: --help and --version answer and exit 0
-without a display; their output failing to be written is an error.
+without a display; their output failing to be written is an error; anything else needs a display,
+and without one ends with status 1 and one line saying why.
 
 Usage: test_command_line.py EXECUTABLE VERSION
 """
@@ -41,11 +42,13 @@ class CommandLine(unittest.TestCase):
         self.assertIn("seriesplot(1)", lines[-1])
         self.assertLessEqual(max(map(len, lines)), 79)
 
-    def test_other_arguments_still_start_the_window(self):
-        # Without a display that fails, with Qt's message: the arguments were not answered.
-        result = self.run_program("--helpme", "-v")
-        self.assertNotEqual(result.returncode, 0)
-        self.assertEqual(result.stdout, "")
+    def test_without_a_display_any_other_arguments_end_with_one_line_saying_why(self):
+        # The arguments were not answered, so the program tried to open its window.
+        for arguments in [[], ["--frobnicate"], ["--helpme", "-v", "some/folder"], ["-platform", "xcb"]]:
+            with self.subTest(arguments=arguments):
+                result = self.run_program(*arguments)
+                self.assertEqual((result.returncode, result.stdout), (1, ""))
+                self.assertRegex(result.stderr, r"\Aseriesplot: cannot open a window: [^\n]+\n\Z")
 
     def test_an_answer_that_cannot_be_written_fails(self):
         with open("/dev/full", "w") as full:

@@ -17,7 +17,7 @@ PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 # The first three colours the chart gives its series: the icon's lines.
 LINE_COLOURS = {"red": (255, 0, 0), "green": (0, 128, 0), "yellow": (255, 255, 0)}
 # Sizes drawn pixel by pixel, where a scaled-down picture would smear.
-DRAWN_SIZES = (16, 22, 24)
+DRAWN_SIZES = (16, 22, 24, 32, 48)
 
 
 def png_size(path):

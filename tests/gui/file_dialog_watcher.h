@@ -12,8 +12,9 @@
 
 // Answers the next file dialog that the code under test opens, as a user would: picks a name
 // filter, types a file name and presses Save (or cancels when no name is given), and says Yes
-// when asked whether to replace a file. Records the dialog's folder and filters. Create it
-// before the call that opens the dialog.
+// when asked whether to replace a file. Records the dialog's folder and filters. A dialog that
+// stays open after Save is closed after a while, so that the call returns. Create it before the
+// call that opens the dialog.
 class FileDialogWatcher {
 public:
     FileDialogWatcher(std::optional<QString> fileName, QString nameFilter = {})
@@ -36,7 +37,10 @@ private:
         if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->isVisible()) {
             askedToReplace_ = true;
             box->button(QMessageBox::Yes)->click();
-        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && dialog->isVisible() && !opened()) {
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && dialog->isVisible() && opened()) {
+            if (++ticksOpenAfterSave_ == kTicksToStayOpen)
+                dialog->reject();
+        } else if (dialog && dialog->isVisible()) {
             directory_ = dialog->directory().absolutePath();
             nameFilters_ = dialog->nameFilters();
             if (!fileName_) {
@@ -58,4 +62,6 @@ private:
     std::optional<QString> directory_;
     QStringList nameFilters_;
     bool askedToReplace_ = false;
+    static constexpr int kTicksToStayOpen = 200;
+    int ticksOpenAfterSave_ = 0;
 };

@@ -6,6 +6,8 @@
 
 #include <array>
 
+#include "typed_name_file_dialog.h"
+
 namespace {
 
 struct FormatFilter {
@@ -40,14 +42,14 @@ std::optional<PictureFormat> FormatOfFileName(const QString& fileName)
 
 // A name without an extension gets the chosen filter's, however the filter was chosen, before
 // the dialog asks whether to replace a file of that name.
-class PictureFileDialog : public QFileDialog {
+class PictureFileDialog : public TypedNameFileDialog {
 public:
-    using QFileDialog::QFileDialog;
+    using TypedNameFileDialog::TypedNameFileDialog;
 
     void accept() override
     {
         setDefaultSuffix(QLatin1String(FilterNamed(selectedNameFilter()).suffix));
-        QFileDialog::accept();
+        TypedNameFileDialog::accept();
     }
 };
 
@@ -61,8 +63,10 @@ std::optional<PictureFile> ChoosePictureFile(QWidget* parent)
     for (const FormatFilter& each : kFilters)
         filters << QLatin1String(each.filter);
     dialog.setNameFilters(filters);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    const QString fileName = dialog.selectedFiles().front();
+    const QString fileName = dialog.typedFile().value_or(dialog.selectedFiles().value(0));
+    if (fileName.isEmpty())
+        return std::nullopt;
     return PictureFile{fileName, FormatOfFileName(fileName).value_or(FilterNamed(dialog.selectedNameFilter()).format)};
 }

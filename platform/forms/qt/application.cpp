@@ -14,8 +14,10 @@
 #include "forms.h"
 #include "native_access.h"
 #include "program_icon.h"
+#include "stored_nothing.h"
 #include "sysutils.h"
 #include "toolkit_threads.h"
+#include "window_system.h"
 
 namespace {
 
@@ -62,8 +64,9 @@ void TApplication::Initialize(int& argc, char** argv)
     }
     KeepAllocatorReturning();
     if (QCoreApplication::instance() == nullptr)
-        native_->ownApplication = std::make_unique<QApplication>(argc, argv);
+        native_->ownApplication = ConnectToWindowSystem(argc, argv);
     KeepToolkitThreads();
+    StoreNoToolkitSettings();
     title_ = ApplicationTitle(argc > 0 && argv[0] != nullptr ? argv[0] : "");
     QApplication::setWindowIcon(ProgramIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral(SERIESPLOT_DESKTOP_ID));

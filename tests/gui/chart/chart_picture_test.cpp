@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QMimeData>
 #include <QSvgRenderer>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <ostream>
@@ -317,5 +319,77 @@ TEST_F(ChartPicture, AFailedSaveShowsTheReasonAndKeepsTheOldFile)
     EXPECT_EQ(ReadAll("old.png"), "old picture");
     EXPECT_EQ(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{"old.png"});
 }
+
+// Every file under the working directory, hidden ones included, by their paths from there.
+QStringList FilesBelow()
+{
+    QStringList files;
+    QDirIterator each(QStringLiteral("."), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (each.hasNext())
+        files << each.next().mid(2);
+    files.sort();
+    return files;
+}
+
+struct TypedName {
+    const char* typed;
+    const char* saved;
+};
+
+void PrintTo(const TypedName& name, std::ostream* out)
+{
+    *out << name.typed;
+}
+
+class TypedPictureName : public ChartPicture, public ::testing::WithParamInterface<TypedName> {};
+
+// Quotes, dollars and backquotes are characters of the name, never a list of names nor words
+// for a shell.
+TEST_P(TypedPictureName, SavesUnderTheNameAsTyped)
+{
+    ScratchDirectory scratch;
+    QDir().mkdir(QStringLiteral("dir"));
+    EXPECT_TRUE(save(QString::fromUtf8(GetParam().typed)).empty());
+    EXPECT_EQ(FilesBelow(), QStringList{QString::fromUtf8(GetParam().saved)});
+    EXPECT_TRUE(ReadAll(QString::fromUtf8(GetParam().saved)).startsWith("\x89PNG"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TypedPictureName,
+                         ::testing::Values(TypedName{"dir/q'\"`$(x).png", "dir/q'\"`$(x).png"},
+                                           TypedName{"\"chart\".png", "\"chart\".png"},
+                                           TypedName{"\"a\" \"b\"", "\"a\" \"b\".png"},
+                                           TypedName{"$HOME ~ `id`.png", "$HOME ~ `id`.png"}));
+
+struct FailedSave {
+    const char* what;
+    QString typed;
+    const char* reason;
+};
+
+void PrintTo(const FailedSave& save, std::ostream* out)
+{
+    *out << save.what;
+}
+
+class FailedPictureSave : public ChartPicture, public ::testing::WithParamInterface<FailedSave> {};
+
+// The dialog takes any name; what the system refuses, the box says, and nothing is left.
+// (The dialog's own check refused these names without a word and stayed open.)
+TEST_P(FailedPictureSave, ShowsTheSystemsReason)
+{
+    ScratchDirectory scratch;
+    const FailedSave& save = GetParam();
+    const std::vector<ModalBoxWatcher::Box> boxes = this->save(save.typed);
+    ASSERT_EQ(boxes.size(), 1u) << "the dialog stayed open or the save said nothing";
+    // A message of thousands of characters is shown shortened in its middle.
+    EXPECT_TRUE(boxes[0].text.startsWith("Cannot save " + QDir::currentPath() + "/")) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.endsWith(save.typed.right(50) + ": " + save.reason + ".")) << boxes[0].text.toStdString();
+    EXPECT_EQ(FilesBelow(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FailedPictureSave,
+    ::testing::Values(FailedSave{"ANameTooLong", QString(NAME_MAX - 3, u'n') + ".png", "File name too long"},
+                      FailedSave{"APathTooLong", QString("./").repeated(PATH_MAX / 2) + "chart.png", "File name too long"}));
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QCursor>
+#include <QDir>
 #include <QEvent>
+#include <QFileDialog>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <stdexcept>
 
 #include "modal_box.h"
+#include "scratch_directory.h"
 #include "sysutils.h"
 #include "test_form.h"
 
@@ -105,6 +108,25 @@ TEST(BusyCursor, ShowsWhileItExists)
         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The file dialog keeps its history, last folder and view in the user's settings when it goes
+// away; the program stores nothing. The settings' place is read once, at its first use: here.
+TEST(StoredSettings, AFileDialogLeavesNothingInTheUsersSettings)
+{
+    ScratchDirectory config;
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QDir::currentPath().toLocal8Bit());
+    InitializeApplication();
+    {
+        QFileDialog dialog(nullptr, QStringLiteral("Save"), QDir::rootPath());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.show();
+        dialog.setDirectory(QDir::tempPath());
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    qputenv("XDG_CONFIG_HOME", previous);
 }
 
 TEST(ApplicationRun, EndsWhenTheMainFormClosesAndDestroysTheForms)

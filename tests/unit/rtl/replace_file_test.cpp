@@ -4,6 +4,7 @@
 #include "scratch_directory.h"
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,8 +13,12 @@
 #include <ostream>
 #include <set>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -104,6 +109,55 @@ TEST(ReplaceFile, SavesUnderTheLongestNameAFolderTakes)
     EXPECT_EQ(Entries(), (std::set<std::string>{"./" + name}));
 }
 
+struct Link {
+    const char* what;
+    const char* link;
+    const char* pointsTo;
+    const char* written;
+    bool writtenExisted;
+};
+
+void PrintTo(const Link& link, std::ostream* out)
+{
+    *out << link.what;
+}
+
+class ReplaceFileThroughLink : public ::testing::TestWithParam<Link> {};
+
+// A link is followed to the file it names, as a shell's redirection would, and stays a link;
+// a link to nothing creates the file it names.
+TEST_P(ReplaceFileThroughLink, WritesTheFileTheLinkNames)
+{
+    ScratchDirectory scratch;
+    const Link& link = GetParam();
+    std::filesystem::create_directory("out");
+    ScratchDirectory::WriteFile("out/real.png", "old");
+    ::chmod("out/real.png", 0640);
+    std::filesystem::create_symlink("real.png", "out/chain.png");
+    std::filesystem::create_symlink(link.pointsTo, link.link);
+    const mode_t mask = ::umask(022);
+    ReplaceFile(link.link, "new");
+    ::umask(mask);
+    EXPECT_TRUE(std::filesystem::is_symlink(link.link));
+    EXPECT_EQ(std::filesystem::read_symlink(link.link), link.pointsTo);
+    EXPECT_EQ(ReadFile(link.written), "new");
+    EXPECT_EQ(Mode(link.written), link.writtenExisted ? 0640u : 0644u);
+    if (std::string(link.written) != "out/real.png") {
+        EXPECT_EQ(ReadFile("out/real.png"), "old");
+    }
+    std::set<std::string> expected{"./out", "./out/real.png", "./out/chain.png", "./" + std::string(link.link),
+                                   "./" + std::string(link.written)};
+    EXPECT_EQ(Entries(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplaceFileThroughLink,
+    ::testing::Values(Link{"ToAFileBeside", "out/link.png", "real.png", "out/real.png", true},
+                      Link{"ToAFileInAFolder", "link.png", "out/real.png", "out/real.png", true},
+                      Link{"ToALinkToAFile", "link.png", "out/chain.png", "out/real.png", true},
+                      Link{"ToNothing", "out/dangling.png", "new.png", "out/new.png", false},
+                      Link{"ToNothingInAFolder", "dangling.png", "out/new.png", "out/new.png", false}));
+
 struct Failure {
     const char* what;
     std::string target;
@@ -164,6 +218,97 @@ INSTANTIATE_TEST_SUITE_P(
                 [] {
                     FileSizeLimit limit(4096);
                     ReplaceFile("old.png", std::string(20000, 'n'));
+                }},
+        Failure{"AFileThatMayNotBeWrittenInAWritableFolder", "old.png", EACCES,
+                [] {
+                    ::chmod("old.png", 0444);
+                    ::chmod(".", 0777);
+                    UnprivilegedUser nobody;
+                    ReplaceFile("old.png", "new");
+                }},
+        Failure{"ANameTooLong", std::string(NAME_MAX + 1, 'p'), ENAMETOOLONG, {}},
+        Failure{"APathTooLong", "folder/" + std::string(PATH_MAX, '/') + "new.png", ENAMETOOLONG, {}},
+        Failure{"ALinkToItself", "loop.png", ELOOP, [] {
+                    std::filesystem::create_symlink("loop.png", "loop.png");
+                    struct Gone {
+                        ~Gone() { std::filesystem::remove("loop.png"); }
+                    } gone;
+                    ReplaceFile("loop.png", "new");
                 }}));
+
+// A device, a FIFO or a socket of the name is refused and stays what it is; a save never
+// writes into one, nor replaces it with a file.
+TEST(ReplaceFile, RefusesWhatIsNoRegularFile)
+{
+    ScratchDirectory scratch;
+    ASSERT_EQ(::mkfifo("fifo.png", 0644), 0);
+    std::filesystem::create_symlink("/dev/null", "null.png");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "socket.png");
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    for (const char* name : {"fifo.png", "null.png", "socket.png"}) {
+        SCOPED_TRACE(name);
+        try {
+            ReplaceFile(name, "new");
+            ADD_FAILURE() << "no failure reported";
+        } catch (const EFSaveError& error) {
+            EXPECT_EQ(error.Message(), "Cannot save " + std::string(name) + ": Not a regular file");
+        }
+    }
+    ::close(listener);
+    EXPECT_TRUE(std::filesystem::is_fifo("fifo.png"));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    EXPECT_TRUE(std::filesystem::is_socket("socket.png"));
+    EXPECT_EQ(Entries(), (std::set<std::string>{"./fifo.png", "./null.png", "./socket.png"}));
+}
+
+// The open files of a process whose names lie in the folder: the file a save is writing.
+bool WritesInto(pid_t process, const std::string& folder)
+{
+    const std::string descriptors = "/proc/" + std::to_string(process) + "/fd";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(descriptors, error)) {
+        const std::filesystem::path file = std::filesystem::read_symlink(entry.path(), error);
+        if (!error && file.string().starts_with(folder))
+            return true;
+    }
+    return false;
+}
+
+// A save killed while it writes leaves the folder as it was: no part-written file, no
+// complete file under a name of its own, the old file untouched.
+TEST(ReplaceFile, AKillDuringTheWriteLeavesNothingBehind)
+{
+    for (const bool replacing : {false, true}) {
+        SCOPED_TRACE(replacing ? "replacing an old file" : "a new file");
+        ScratchDirectory scratch;
+        if (replacing)
+            ScratchDirectory::WriteFile("big.png", "old");
+        const std::set<std::string> before = Entries();
+        const std::string bytes(64 << 20, 'n');
+        const pid_t saver = ::fork();
+        ASSERT_GE(saver, 0);
+        if (saver == 0) {
+            ReplaceFile("big.png", bytes);
+            ::_exit(0);
+        }
+        const std::string folder = std::filesystem::current_path().string() + "/";
+        bool seen = false;
+        int status = 0;
+        while (!seen && ::waitpid(saver, &status, WNOHANG) == 0)
+            seen = WritesInto(saver, folder);
+        if (seen) {
+            ::kill(saver, SIGKILL);
+            ::waitpid(saver, &status, 0);
+        }
+        ASSERT_TRUE(seen) << "the save ended before it was seen writing";
+        EXPECT_EQ(Entries(), before);
+        if (replacing) {
+            EXPECT_EQ(ReadFile("big.png"), "old");
+        }
+    }
+}
 
 }  // namespace
