@@ -6,6 +6,8 @@
 
 #include <array>
 
+#include "picture_options_fields.h"
+
 namespace {
 
 struct FormatFilter {
@@ -53,10 +55,13 @@ public:
 
 }  // namespace
 
-std::optional<PictureFile> ChoosePictureFile(QWidget* parent)
+std::optional<PictureFile> ChoosePictureFile(QWidget* parent, const PictureOptions& start)
 {
     PictureFileDialog dialog(parent, QStringLiteral("Save Picture As"), QDir::currentPath());
+    // The desktop's own dialog has no room for the picture's size and background.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const PictureOptionsFields fields(dialog, start);
     QStringList filters;
     for (const FormatFilter& each : kFilters)
         filters << QLatin1String(each.filter);
@@ -64,5 +69,6 @@ std::optional<PictureFile> ChoosePictureFile(QWidget* parent)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QString fileName = dialog.selectedFiles().front();
-    return PictureFile{fileName, FormatOfFileName(fileName).value_or(FilterNamed(dialog.selectedNameFilter()).format)};
+    return PictureFile{fileName, FormatOfFileName(fileName).value_or(FilterNamed(dialog.selectedNameFilter()).format),
+                       fields.options()};
 }
