@@ -78,7 +78,7 @@ QByteArray SvgPicture(TChart& chart, const QWidget& widget, const PictureOptions
         svg.setTitle(QString::fromStdString(chart.Title()));
         PaintPicture(chart, widget, options, svg);
     }
-    return SvgForRenderers(bytes, QFontInfo(PictureFont(widget)).family());
+    return SvgForRenderers(bytes, options.size, QFontInfo(PictureFont(widget)).family());
 }
 
 // One page of the picture's size at 96 pixels per inch, without margins.
