@@ -119,9 +119,13 @@ void ChartContextMenu::popup(QPoint at)
     menu_->popup(widget_.mapToGlobal(at));
 }
 
+// Until the user chooses, the chart's size on screen in the screen's own pixels: the picture is
+// then the screen's, pixel for pixel.
 PictureOptions ChartContextMenu::pictureOptions() const
 {
-    return chosen_.value_or(PictureOptions{widget_.size(), PictureBackground::AsOnScreen});
+    const double ratio = widget_.devicePixelRatioF();
+    const QSize onScreen(qRound(widget_.width() * ratio), qRound(widget_.height() * ratio));
+    return chosen_.value_or(PictureOptions{onScreen, PictureBackground::AsOnScreen});
 }
 
 // The image for applications that take images, and the PNG of the very same pixels for those
