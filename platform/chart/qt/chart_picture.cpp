@@ -131,7 +131,8 @@ QImage ChartImage(TChart& chart, const QWidget& widget, const PictureOptions& op
     QImage image(options.size, transparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (image.isNull())
         throw std::bad_alloc();
-    image.fill(transparent ? QColor(Qt::transparent) : PicturePalette(widget, options.background).color(QPalette::Button));
+    const QPalette palette = PicturePalette(widget, options.background);
+    image.fill(transparent ? QColor(Qt::transparent) : palette.color(QPalette::Button));
     image.setDevicePixelRatio(PictureScale(widget.size(), options.size));
     PaintPicture(chart, widget, options, image);
     image.setDevicePixelRatio(1);

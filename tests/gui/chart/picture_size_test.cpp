@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QSvgRenderer>
 #include <QTest>
@@ -133,6 +134,18 @@ protected:
     TLineSeries series_[3]{TLineSeries{nullptr}, TLineSeries{nullptr}, TLineSeries{nullptr}};
     ChartWidget* widget_ = nullptr;
 };
+
+// A PDF page is the picture's size at 96 pixels per inch, in points of 1/72 inch.
+TEST_F(Picture, APdfPageIsThePicturesSizeAtNinetySixPixelsAnInch)
+{
+    ScratchDirectory scratch;
+    save("chart.pdf", PictureOptions{{1764, 840}, PictureBackground::White});
+    const QRegularExpressionMatch box =
+        QRegularExpression(R"(/MediaBox \[0 0 ([0-9.]+) ([0-9.]+)\])").match(QString::fromLatin1(ReadAll("chart.pdf")));
+    ASSERT_TRUE(box.hasMatch());
+    EXPECT_DOUBLE_EQ(box.captured(1).toDouble(), 1323);
+    EXPECT_DOUBLE_EQ(box.captured(2).toDouble(), 630);
+}
 
 struct SizeCase {
     QSize picture;
@@ -285,7 +298,8 @@ TEST_F(Picture, NoPictureShowsTheReadoutOrTheFocusFrame)
     ScratchDirectory scratch;
     QTest::keyClick(widget_, Qt::Key_Tab);
     const ChartLayout layout = LayOutChart(chart_, kScreenSize, widget_->fontMetrics());
-    const QPointF at(layout.xScale().toPixel(series_[0].XValue(9000)), layout.yScale().toPixel(series_[0].YValue(9000)));
+    const QPointF at(layout.xScale().toPixel(series_[0].XValue(9000)),
+                     layout.yScale().toPixel(series_[0].YValue(9000)));
     QMouseEvent move(QEvent::MouseMove, at, widget_->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
     QApplication::sendEvent(widget_, &move);
     ASSERT_TRUE(widget_->readoutPoint());
