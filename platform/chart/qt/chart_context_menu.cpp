@@ -46,6 +46,7 @@ ChartContextMenu::ChartContextMenu(TChart& chart, ChartWidget& widget)
     keyboardMenu->setShortcutContext(Qt::WidgetShortcut);
     connect(keyboardMenu, &QAction::triggered, this, [this] { popup(widget_.rect().center()); });
     widget_.addAction(keyboardMenu);
+    // The chart takes the focus (a click, Tab) for its own keys.
     widget_.setFocusPolicy(Qt::StrongFocus);
     widget_.installEventFilter(this);
 }
