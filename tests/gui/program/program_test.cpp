@@ -424,6 +424,9 @@ TEST_F(Program, ThePictureShortcutsWorkRightAfterLoadSeriesWhereverTheFocusIs)
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     loadSeries();
+    // A slow load shows its progress window, which leaves no window active when it closes.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QWidget* chartWidget = NativeWidget(chart());
     const ChartLayout layout = LayOutChart(chart(), chartWidget->size(), chartWidget->fontMetrics());
     const QPointF point(layout.xScale().toPixel(10), layout.yScale().toPixel(10));
