@@ -40,3 +40,9 @@ std::string ReadoutText(const TChart& chart, const ChartPoint& point)
     return chart.LegendText(series) + ": X = " + ShortestNumberText(series.XValue(point.index)) +
            "; Y = " + ShortestNumberText(series.YValue(point.index));
 }
+
+std::string ReadoutValuesText(const TChart& chart, const ChartPoint& point)
+{
+    const TLineSeries& series = *chart.Series(point.series);
+    return ShortestNumberText(series.XValue(point.index)) + '\t' + ShortestNumberText(series.YValue(point.index));
+}

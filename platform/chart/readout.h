@@ -26,3 +26,6 @@ std::string ShortestNumberText(double value);
 // What the readout says about a point: the series as the legend names it, X and Y, as in
 // "Series 1: X = 2.5; Y = -0.125".
 std::string ReadoutText(const TChart& chart, const ChartPoint& point);
+// The point's X and Y as the readout shows them, separated by a tab, as two cells of a
+// spreadsheet: "2.5\t-0.125".
+std::string ReadoutValuesText(const TChart& chart, const ChartPoint& point);

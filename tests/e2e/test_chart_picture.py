@@ -116,13 +116,29 @@ class ChartPicture(unittest.TestCase):
         except subprocess.CalledProcessError:
             return None
 
+    def test_the_picture_keys_work_right_after_load_series_without_a_click(self):
+        self.start()
+        self.session.focus(self.window)
+        self.session.key("ctrl+c")
+        png = wait_for(lambda: self.clipboard_png(), what="a PNG on the clipboard")
+        self.assertGreater(count_colour(Image.open(io.BytesIO(png)), RED), 100)
+        self.session.key("ctrl+s")
+        self.session.wait_for_modal_dialog()
+        dialog = self.reader.wait_for_window("dialog", "Save Picture As")
+        names = {accessibility.name(node) for node in accessibility.descendants(dialog)}
+        self.assertLessEqual({"Width", "Height", "Background:"}, names, "the picture's fields")
+        # On Linux the toolkit names a combo box by its choice and labels it by its buddy.
+        self.assertIsNotNone(accessibility.find(dialog, "combo box", "As on screen"))
+        self.session.key("Escape")
+        self.session.wait_for_no_dialog()
+
     def test_a_right_click_and_the_keys_open_the_menu_and_a_right_drag_scrolls(self):
         self.start()
         before = self.session.window_shot(self.window)
         self.session.click(*self.inside, button=3)
         menu = self.session.wait_for_popup()
         rows = ink_rows(self.session.screenshot(self.session.geometry(menu)), margin=2)
-        self.assertEqual(len(rows), 3, "Copy Picture, Save Picture As..., Show All")
+        self.assertEqual(len(rows), 4, "Copy Picture, Copy Value, Save Picture As..., Show All")
         self.session.key("Escape")
         self.session.wait_for_no_popup()
         self.assertEqual(ImageChops.difference(before, self.session.window_shot(self.window))

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 // Answers the next file dialog that the code under test opens, as a user would: picks a name
@@ -29,6 +30,8 @@ public:
     QString directory() const { return directory_.value_or(QString()); }
     QStringList nameFilters() const { return nameFilters_; }
     bool askedToReplace() const { return askedToReplace_; }
+    // What to do in the dialog's other fields before pressing Save.
+    void beforeSaving(std::function<void(QFileDialog&)> fill) { fill_ = std::move(fill); }
 
 private:
     void answer()
@@ -49,6 +52,8 @@ private:
             }
             if (!nameFilter_.isEmpty())
                 dialog->selectNameFilter(nameFilter_);
+            if (fill_)
+                fill_(*dialog);
             // selectFile() leaves the name field alone while it has the focus: type instead.
             dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(*fileName_);
             // Later, so that a question the dialog asks finds this watcher ready to answer it.
@@ -58,6 +63,7 @@ private:
 
     std::optional<QString> fileName_;
     QString nameFilter_;
+    std::function<void(QFileDialog&)> fill_;
     QTimer timer_;
     std::optional<QString> directory_;
     QStringList nameFilters_;

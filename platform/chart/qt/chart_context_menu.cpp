@@ -14,6 +14,7 @@
 
 #include "chart.h"
 #include "chart_picture.h"
+#include "chart_widget.h"
 #include "forms.h"
 #include "replace_file.h"
 #include "save_picture_dialog.h"
@@ -26,10 +27,14 @@ constexpr int kLeastDrag = 3;
 
 }  // namespace
 
-ChartContextMenu::ChartContextMenu(TChart& chart, QWidget& widget)
+ChartContextMenu::ChartContextMenu(TChart& chart, ChartWidget& widget)
     : QObject(&widget), chart_(chart), widget_(widget), menu_(new QMenu(&widget))
 {
     addCommand(QStringLiteral("&Copy Picture"), QKeySequence(Qt::CTRL | Qt::Key_C), &ChartContextMenu::copyPicture);
+    copyValue_ = addCommand(QStringLiteral("Copy &Value"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
+                            &ChartContextMenu::copyValue);
+    copyValue_->setEnabled(false);
+    widget_.setReadoutListener([this] { copyValue_->setEnabled(widget_.readoutPoint().has_value()); });
     addCommand(QStringLiteral("&Save Picture As\u2026"), QKeySequence(Qt::CTRL | Qt::Key_S),
                &ChartContextMenu::savePicture);
     showAll_ = addCommand(QStringLiteral("Show &All"), {}, &ChartContextMenu::showAll);
@@ -41,7 +46,7 @@ ChartContextMenu::ChartContextMenu(TChart& chart, QWidget& widget)
     keyboardMenu->setShortcutContext(Qt::WidgetShortcut);
     connect(keyboardMenu, &QAction::triggered, this, [this] { popup(widget_.rect().center()); });
     widget_.addAction(keyboardMenu);
-    // The chart takes the focus (a click, Tab) so that its shortcuts reach it.
+    // The chart takes the focus (a click, Tab) for its own keys.
     widget_.setFocusPolicy(Qt::StrongFocus);
     widget_.installEventFilter(this);
 }
@@ -51,7 +56,8 @@ QAction* ChartContextMenu::addCommand(const QString& text, const QKeySequence& s
 {
     auto* action = new QAction(text, this);
     action->setShortcut(shortcut);
-    action->setShortcutContext(Qt::WidgetShortcut);
+    // Wherever the focus is in the chart's window: right after a load nothing has it yet.
+    action->setShortcutContext(Qt::WindowShortcut);
     connect(action, &QAction::triggered, this,
             [this, command] { Application->HandleEvent([&] { (this->*command)(); }); });
     widget_.addAction(action);
@@ -114,23 +120,39 @@ void ChartContextMenu::popup(QPoint at)
     menu_->popup(widget_.mapToGlobal(at));
 }
 
+// Until the user chooses, the chart's size on screen in the screen's own pixels: the picture is
+// then the screen's, pixel for pixel.
+PictureOptions ChartContextMenu::pictureOptions() const
+{
+    const double ratio = widget_.devicePixelRatioF();
+    const QSize onScreen(qRound(widget_.width() * ratio), qRound(widget_.height() * ratio));
+    return chosen_.value_or(PictureOptions{onScreen, PictureBackground::AsOnScreen});
+}
+
 // The image for applications that take images, and the PNG of the very same pixels for those
 // that ask for PNG bytes, so that Qt does not encode the image again its own way.
 void ChartContextMenu::copyPicture()
 {
-    const QImage picture = ScreenPicture(widget_);
+    const QImage picture = ChartImage(chart_, widget_, pictureOptions());
     auto* data = new QMimeData;
     data->setImageData(picture);
     data->setData(QStringLiteral("image/png"), PngBytes(picture));
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
+void ChartContextMenu::copyValue()
+{
+    if (const std::optional<ChartPoint> point = widget_.readoutPoint())
+        QGuiApplication::clipboard()->setText(QString::fromStdString(ReadoutValuesText(chart_, *point)));
+}
+
 void ChartContextMenu::savePicture()
 {
-    const std::optional<PictureFile> file = ChoosePictureFile(widget_.window());
+    const std::optional<PictureFile> file = ChoosePictureFile(widget_.window(), pictureOptions());
     if (!file)
         return;
-    const QByteArray bytes = ChartPicture(chart_, widget_, file->format);
+    chosen_ = file->options;
+    const QByteArray bytes = ChartPicture(chart_, widget_, file->format, file->options);
     ReplaceFile(QFile::encodeName(file->fileName).toStdString(), std::string_view(bytes.constData(), bytes.size()));
 }
 

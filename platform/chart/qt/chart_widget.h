@@ -30,6 +30,8 @@ public:
 
     // What the readout shows, for tests; none while it shows nothing.
     std::optional<ChartPoint> readoutPoint() const;
+    // Called whenever the readout comes, goes or moves to another point.
+    void setReadoutListener(std::function<void()> listener) { readoutListener_ = std::move(listener); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -87,4 +89,5 @@ private:
     std::optional<PinnedPoint> held_;
     std::optional<Readout> readout_;
     bool keyboardFocus_ = false;
+    std::function<void()> readoutListener_;
 };

@@ -87,6 +87,8 @@ QRegion ChartWidget::replaceReadout(std::optional<Readout> readout)
         changed += ReadoutMarkRect(readout->mark, fontMetrics(), rect());
     readout_ = std::move(readout);
     setAccessibleName(readout_ ? readout_->mark.text : QString());
+    if (readoutListener_)
+        readoutListener_();
     return changed;
 }
 

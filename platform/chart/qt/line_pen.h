@@ -6,12 +6,13 @@
 
 #include "decimate.h"
 
-// Lines one logical pixel wide at any device pixel ratio. At a ratio of 1 Qt's cosmetic pen lights
-// one pixel per step, as the chart has always been drawn. On a scaled screen a pen one logical
-// pixel wide, its square ends included, with the drawing moved on by half a pixel, covers exactly
-// the device pixels of the logical pixels a line passes, as a fill of them would: lines stay in
-// line with the plot's and the legend's fills, and crisp. While a scope is open the painter draws
-// lines; text and fills go outside it.
+// Lines one logical pixel wide at any device pixel ratio and at any scale of a picture. At a
+// ratio of 1 Qt's cosmetic pen lights one pixel per step, as the chart has always been drawn. On
+// a scaled screen, or a picture scaled up, a pen one logical pixel wide, its square ends
+// included, with the drawing moved on by half a pixel, covers exactly the device pixels of the
+// logical pixels a line passes, as a fill of them would: lines stay in line with the plot's and
+// the legend's fills, and crisp. While a scope is open the painter draws lines; text and fills go
+// outside it.
 class LineScope {
 public:
     explicit LineScope(QPainter& painter) : painter_(painter), pen_(PenFor(painter))
@@ -32,9 +33,11 @@ public:
         painter_.setPen(pen);
     }
 
+    // A picture larger than the screen's chart scales its painter instead of its pixels.
     static LinePen PenFor(const QPainter& painter)
     {
-        return painter.device() && painter.device()->devicePixelRatioF() != 1 ? LinePen::Wide : LinePen::Cosmetic;
+        const bool scaledDevice = painter.device() && painter.device()->devicePixelRatioF() != 1;
+        return scaledDevice || painter.worldTransform().isScaling() ? LinePen::Wide : LinePen::Cosmetic;
     }
 
 private:

@@ -34,6 +34,14 @@ int Place(int at, int size, int low, int high, Side preferred)
     return std::max(low, std::min(at - size / 2, high - size + 1));
 }
 
+// Black about a light ring, white about a dark one, so that the ring shows on a band of its own
+// series' colour.
+QColor OutlineOf(const QColor& ring)
+{
+    const double lightness = 0.299 * ring.redF() + 0.587 * ring.greenF() + 0.114 * ring.blueF();
+    return lightness > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 }  // namespace
 
 QRect ReadoutLabelRect(const ReadoutMark& mark, const QFontMetrics& metrics, const QRect& bounds)
@@ -48,7 +56,8 @@ QRect ReadoutLabelRect(const ReadoutMark& mark, const QFontMetrics& metrics, con
 QRect ReadoutMarkRect(const ReadoutMark& mark, const QFontMetrics& metrics, const QRect& bounds)
 {
     const QPoint at = Pixel(mark.at);
-    const QRect ring(at - QPoint(kRingRadius + 1, kRingRadius + 1), QSize(2 * kRingRadius + 3, 2 * kRingRadius + 3));
+    // The outline's ring, one pixel beyond the ring, and a pixel for rounding on either side.
+    const QRect ring(at - QPoint(kRingRadius + 2, kRingRadius + 2), QSize(2 * kRingRadius + 5, 2 * kRingRadius + 5));
     return ring.united(ReadoutLabelRect(mark, metrics, bounds));
 }
 
@@ -61,6 +70,9 @@ void PaintReadoutMark(QPainter& painter, const ReadoutMark& mark, const QRect& b
     painter.fillRect(label, palette.color(QPalette::ToolTipBase));
     {
         LineScope lines(painter);
+        lines.setColor(OutlineOf(mark.color));
+        painter.drawEllipse(Pixel(mark.at), kRingRadius - 1, kRingRadius - 1);
+        painter.drawEllipse(Pixel(mark.at), kRingRadius + 1, kRingRadius + 1);
         lines.setColor(mark.color);
         painter.drawEllipse(Pixel(mark.at), kRingRadius, kRingRadius);
         lines.setColor(palette.color(QPalette::ToolTipText));

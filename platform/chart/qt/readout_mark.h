@@ -8,8 +8,8 @@
 #include <QRect>
 #include <QString>
 
-// The readout as drawn over the chart: a ring about the point in its series' colour and a label
-// beside it. Pixel coordinates of the chart.
+// The readout as drawn over the chart: a ring about the point in its series' colour, outlined in
+// black or white as it is light or dark, and a label beside it. Pixel coordinates of the chart.
 struct ReadoutMark {
     QPointF at;
     QColor color;

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "picture_options_fields.h"
 #include "typed_name_file_dialog.h"
 
 namespace {
@@ -55,10 +56,13 @@ public:
 
 }  // namespace
 
-std::optional<PictureFile> ChoosePictureFile(QWidget* parent)
+std::optional<PictureFile> ChoosePictureFile(QWidget* parent, const PictureOptions& start)
 {
     PictureFileDialog dialog(parent, QStringLiteral("Save Picture As"), QDir::currentPath());
+    // The desktop's own dialog has no room for the picture's size and background.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const PictureOptionsFields fields(dialog, start);
     QStringList filters;
     for (const FormatFilter& each : kFilters)
         filters << QLatin1String(each.filter);
@@ -68,5 +72,6 @@ std::optional<PictureFile> ChoosePictureFile(QWidget* parent)
     const QString fileName = dialog.typedFile().value_or(dialog.selectedFiles().value(0));
     if (fileName.isEmpty())
         return std::nullopt;
-    return PictureFile{fileName, FormatOfFileName(fileName).value_or(FilterNamed(dialog.selectedNameFilter()).format)};
+    return PictureFile{fileName, FormatOfFileName(fileName).value_or(FilterNamed(dialog.selectedNameFilter()).format),
+                       fields.options()};
 }

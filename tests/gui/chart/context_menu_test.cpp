@@ -52,7 +52,8 @@ protected:
     }
 };
 
-const QStringList kUnzoomedItems{"&Copy Picture\tCtrl+C", "&Save Picture As\u2026\tCtrl+S", "-Show &All\t"};
+const QStringList kUnzoomedItems{"&Copy Picture\tCtrl+C", "-Copy &Value\tCtrl+Shift+C", "&Save Picture As\u2026\tCtrl+S",
+                                 "-Show &All\t"};
 
 TEST_F(ContextMenu, ARightClickOpensItWhereClickedAndChangesNothing)
 {

@@ -1,9 +1,13 @@
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include "chart.h"
 #include "chart_layout.h"
@@ -91,6 +95,68 @@ TEST_F(ReadoutOnScreen, NumbersUseTheRegionalSeparatorAndTiesTheFirstSeries)
     widget_->grab();
     EXPECT_EQ(widget_->readoutPoint(), (ChartPoint{1, 0}));
     EXPECT_EQ(label(), "Series 0: X = 40.25; Y = 20.125") << "named as the legend names the only series shown";
+}
+
+// Copy Value works from anywhere in the window while the readout shows a point, and is greyed
+// while it shows none.
+TEST_F(ReadoutOnScreen, CopyValuePutsXAndYOnTheClipboardAsTheLabelShowsThem)
+{
+    widget_->show();
+    widget_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(widget_));
+    QAction* copyValue = nullptr;
+    for (QAction* action : widget_->actions())
+        if (action->text() == "Copy &Value")
+            copyValue = action;
+    ASSERT_NE(copyValue, nullptr);
+    EXPECT_FALSE(copyValue->isEnabled());
+    series_.AddXY(40.25, 20.125);
+    chart_.ZoomTo({{0, 100}, {0, 50}});
+    const struct {
+        char separator;
+        const char* label;
+        const char* copied;
+    } cases[] = {{'.', "Series 0: X = 40.25; Y = 20.125", "40.25\t20.125"},
+                 {',', "Series 0: X = 40,25; Y = 20,125", "40,25\t20,125"}};
+    for (const auto& each : cases) {
+        FormatSettings.DecimalSeparator = each.separator;
+        moveTo(pixelOf(40.25, 20.125));
+        EXPECT_EQ(label(), each.label);
+        EXPECT_TRUE(copyValue->isEnabled());
+        QTest::keyClick(widget_, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), each.copied);
+        moveTo(pixelOf(80, 10));
+    }
+    FormatSettings.DecimalSeparator = '.';
+    EXPECT_FALSE(copyValue->isEnabled());
+    QGuiApplication::clipboard()->setText("kept");
+    QTest::keyClick(widget_, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+}
+
+// A band of noise fills the plot in the series' own colour: the ring's outline shows on it.
+TEST(ReadoutRing, ShowsOnABandOfItsOwnColour)
+{
+    TChart chart(nullptr);
+    chart.SetBounds(0, 0, 641, 305);
+    TLineSeries band(nullptr);
+    band.SetSeriesColor(clYellow);
+    band.SetParentChart(&chart);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> noise(0, 50);
+    for (int i = 0; i <= 20000; ++i)
+        band.AddXY(i / 200.0, noise(random));
+    QWidget* widget = NativeWidget(chart);
+    const ChartLayout layout = LayOutChart(chart, widget->size(), widget->fontMetrics());
+    const QPointF at(layout.xScale().toPixel(band.XValue(10000)), layout.yScale().toPixel(band.YValue(10000)));
+    const QRect ring(at.toPoint() - QPoint(6, 6), QSize(13, 13));
+    const QImage before = widget->grab().toImage();
+    ASSERT_GT(CountPixels(before, Rgb(clYellow), ring), 100) << "the band fills the ring's place";
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(widget, &move);
+    ASSERT_TRUE(static_cast<ChartWidget*>(widget)->readoutPoint());
+    const QImage after = widget->grab().toImage();
+    EXPECT_GT(CountPixels(after, qRgb(0, 0, 0), ring), CountPixels(before, qRgb(0, 0, 0), ring) + 30);
 }
 
 TEST(ReadoutLabel, StaysInsideTheChartBesideThePoint)

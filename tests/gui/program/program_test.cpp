@@ -1,9 +1,12 @@
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QEvent>
 #include <QImage>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -17,6 +20,7 @@
 #include "chart_layout.h"
 #include "chart_native.h"
 #include "count_pixels.h"
+#include "file_dialog_watcher.h"
 #include "memory_in_use.h"
 #include "modal_box.h"
 #include "native.h"
@@ -407,6 +411,51 @@ TEST_F(Program, ExitClosesTheWindowAndRunsNothingElse)
     EXPECT_FALSE(NativeWindow(form())->isVisible());
     EXPECT_EQ(chart().SeriesCount(), 1);
     EXPECT_TRUE(boxes_.boxes().empty());
+}
+
+// The chart's picture commands answer their keys anywhere in the window, right after a load:
+// with nothing focused, as a load leaves it, and with the focus on the window itself.
+TEST_F(Program, ThePictureShortcutsWorkRightAfterLoadSeriesWhereverTheFocusIs)
+{
+    ScratchDirectory dir;
+    dir.WriteFile("s1.dat", Points(1, 10));
+    QMainWindow* window = NativeWindow(form());
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    loadSeries();
+    // A slow load shows its progress window, which leaves no window active when it closes.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QWidget* chartWidget = NativeWidget(chart());
+    const ChartLayout layout = LayOutChart(chart(), chartWidget->size(), chartWidget->fontMetrics());
+    const QPointF point(layout.xScale().toPixel(10), layout.yScale().toPixel(10));
+    for (QWidget* focus : {static_cast<QWidget*>(nullptr), static_cast<QWidget*>(window)}) {
+        if (QApplication::focusWidget())
+            QApplication::focusWidget()->clearFocus();
+        if (focus) {
+            focus->setFocusPolicy(Qt::StrongFocus);
+            focus->setFocus();
+        }
+        ASSERT_FALSE(chartWidget->hasFocus());
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+                  grabChart().convertToFormat(QImage::Format_RGB32));
+        {
+            FileDialogWatcher dialog(std::nullopt);
+            QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+            EXPECT_TRUE(dialog.opened());
+        }
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QMouseEvent move(QEvent::MouseMove, point, chartWidget->mapToGlobal(point), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(chartWidget, &move);
+        QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "10\t10");
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(chartWidget, &leave);
+    }
 }
 
 TEST_F(Program, TheHandlerKnowsCommandsByCaptionAlone)
