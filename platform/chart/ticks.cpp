@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "drawable_range.h"
 #include "sysutils.h"
 
 namespace {
@@ -22,14 +23,6 @@ int DecimalExponent(double value)
     return static_cast<int>(std::floor(std::log10(value) + 1e-9));
 }
 
-// The distance from magnitude to the next larger double, for the largest as well.
-double UnitInTheLastPlace(double magnitude)
-{
-    if (magnitude >= DBL_MAX)
-        return DBL_MAX - std::nextafter(DBL_MAX, 0.0);
-    return std::nextafter(magnitude, DBL_MAX) - magnitude;
-}
-
 }  // namespace
 
 double NiceStep(double span, int maxIntervals)
@@ -39,7 +32,10 @@ double NiceStep(double span, int maxIntervals)
         return 0;
     if (!(raw <= kLargestStep))
         return kLargestStep;
+    // Below 1e-323 the power of ten is no double; the two denormals nearest it step instead.
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    if (magnitude == 0)
+        return 1e-323;
     for (double m : {1.0, 2.0, 5.0})
         if (m * magnitude >= raw * (1 - 1e-12))
             return m * magnitude;
@@ -88,11 +84,14 @@ std::vector<double> Ticks(const TAxisRange& range, double step)
     // Each tick is an integer times step, so ticks at zero are exactly zero and no error
     // accumulates along the axis. The integers are counted apart from the doubles they give:
     // beyond 2^53 adding one to a double changes nothing, and a tick that comes out on the one
-    // before, or beyond the largest double, is left out.
+    // before, or beyond the largest double, is left out. So is one that the rounding of a step
+    // of a few units in the last place puts outside the range.
+    const double low = range.Minimum - 1e-9 * step;
+    const double high = range.Maximum + 1e-9 * step;
     const auto count = static_cast<long long>(last - first);
     for (long long i = 0; i <= count; ++i) {
         const double value = (first + double(i)) * step;
-        if (std::isfinite(value) && (ticks.empty() || value > ticks.back()))
+        if (std::isfinite(value) && value >= low && value <= high && (ticks.empty() || value > ticks.back()))
             ticks.push_back(value);
     }
     return ticks;

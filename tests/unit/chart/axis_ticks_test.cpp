@@ -98,6 +98,27 @@ TEST(AxisTicks, TheDrawableRangeOfAnyRangeHoldsItAndHasReadableTicks)
     EXPECT_EQ(DrawableRange({-3, 7}), (TAxisRange{-3, 7})) << "a range that can be drawn is left alone";
 }
 
+// A span of a unit or three in the last place is widened to a few units around it, at any
+// magnitude down to the denormals, and a scale over it maps those units to even shares of pixels.
+TEST(AxisTicks, ASpanOfAFewUnitsInTheLastPlaceIsShownAFewUnitsWide)
+{
+    const double top = DBL_MAX - 3 * (DBL_MAX - std::nextafter(DBL_MAX, 0.0));
+    for (double start : {kDenormal, DBL_MIN, 1e-300, 1.0, -3.0, 1e300, top})
+        for (int units : {1, 3}) {
+            const double unit = std::nextafter(start, INFINITY) - start;
+            const TAxisRange data{start, start + units * unit};
+            const TAxisRange shown = DrawableRange(data);
+            SCOPED_TRACE(Name(data) + " shown as " + Name(shown));
+            EXPECT_LE(shown.Minimum, data.Minimum);
+            EXPECT_GE(shown.Maximum, data.Maximum);
+            EXPECT_LE(shown.Maximum - shown.Minimum, 12 * unit);
+            const Scale scale(shown, 0, 1000);
+            const double perUnit = 1000 / ((shown.Maximum - shown.Minimum) / unit);
+            EXPECT_NEAR(scale.toPixel(data.Maximum) - scale.toPixel(data.Minimum), units * perUnit, 1e-6);
+            EXPECT_EQ(scale.toValue(scale.toPixel(data.Maximum)), data.Maximum);
+        }
+}
+
 TEST(AxisTicks, StepsAndLabelsOfArbitraryDoublesAreBounded)
 {
     const double inf = std::numeric_limits<double>::infinity();
