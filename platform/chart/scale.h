@@ -11,14 +11,15 @@
 // mapping is monotonic, so ordered values give ordered pixels. Any range of finite doubles maps
 // every finite value to a finite pixel: a span beyond the largest double is measured in halves,
 // a span below 2^-kTinySpanScale (a few denormals, say) in units that much smaller, so that its
-// pixels per unit are a double, and pixels are held within kFarthestPixel of the origin, far beyond any drawing's edge.
+// pixels per unit are a double, and pixels are held within kFarthestPixel of the origin, far
+// beyond any drawing's edge.
 class Scale {
 public:
     static constexpr double kFarthestPixel = 1e15;
     static constexpr int kTinySpanScale = 900;
 
     Scale(const TAxisRange& range, double pixelOfMinimum, double pixelOfMaximum)
-        : unit_(Unit(range.Maximum - range.Minimum)),
+        : unit_(Unit(range.Maximum - range.Minimum, pixelOfMaximum - pixelOfMinimum)),
           minimum_(range.Minimum * unit_),
           pixel0_(pixelOfMinimum),
           pixelsPerUnit_(Finite((pixelOfMaximum - pixelOfMinimum) / (range.Maximum * unit_ - minimum_)))
@@ -35,13 +36,15 @@ public:
     friend bool operator==(const Scale&, const Scale&) = default;
 
 private:
-    // Powers of two, so that values are scaled exactly.
-    static double Unit(double span)
+    // Powers of two, so that values are scaled exactly. Where there are no pixels per unit, a
+    // value that the larger unit would take beyond the largest double would give no pixel.
+    static double Unit(double span, double pixels)
     {
         if (!std::isfinite(span))
             return 0.5;
         const double size = std::fabs(span);
-        return size > 0 && size < std::ldexp(1.0, -kTinySpanScale) ? std::ldexp(1.0, kTinySpanScale) : 1;
+        const bool tiny = size > 0 && size < std::ldexp(1.0, -kTinySpanScale) && pixels != 0;
+        return tiny ? std::ldexp(1.0, kTinySpanScale) : 1;
     }
 
     // An empty span maps every value onto one pixel, or as far as pixels go from it.

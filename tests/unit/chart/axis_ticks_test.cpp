@@ -137,22 +137,23 @@ TEST(AxisTicks, StepsAndLabelsOfArbitraryDoublesAreBounded)
             EXPECT_FALSE(TickLabel(value, step).empty()) << value << " at " << step;
 }
 
-// Far beyond the plot, in a range of every double or of a denormal's width, every value still
-// lands on a finite pixel, in order.
+// Far beyond the plot, in a range of every double or of a denormal's width, and on an axis of no
+// pixels, every value still lands on a finite pixel, in order.
 TEST(AxisTicks, ScalesMapEveryFiniteValueToAFinitePixelInOrder)
 {
     const TAxisRange ranges[] = {{-DBL_MAX, DBL_MAX}, {0, kDenormal}, {1, 1}, {0, 1e-290}, {-1, 1}};
     const double values[] = {-DBL_MAX, -1e300, -1, 0, kDenormal, 1e-290, 1, 1e300, DBL_MAX};
-    for (const TAxisRange& range : ranges) {
-        const Scale scale(range, 300, 10);
-        double previous = INFINITY;
-        for (double value : values) {
-            const double pixel = scale.toPixel(value);
-            EXPECT_TRUE(std::isfinite(pixel)) << Name(range) << ": " << value;
-            EXPECT_LE(pixel, previous) << Name(range) << ": " << value;
-            previous = pixel;
+    for (const TAxisRange& range : ranges)
+        for (double pixelOfMaximum : {10.0, 300.0}) {
+            const Scale scale(range, 300, pixelOfMaximum);
+            double previous = INFINITY;
+            for (double value : values) {
+                const double pixel = scale.toPixel(value);
+                EXPECT_TRUE(std::isfinite(pixel)) << Name(range) << ": " << value << " to " << pixelOfMaximum;
+                EXPECT_LE(pixel, previous) << Name(range) << ": " << value << " to " << pixelOfMaximum;
+                previous = pixel;
+            }
         }
-    }
     const Scale every({-DBL_MAX, DBL_MAX}, 0, 1000);
     EXPECT_EQ(every.toPixel(0), 500);
     EXPECT_EQ(every.toPixel(DBL_MAX), 1000);
