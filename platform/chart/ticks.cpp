@@ -32,7 +32,7 @@ double NiceStep(double span, int maxIntervals)
         return 0;
     if (!(raw <= kLargestStep))
         return kLargestStep;
-    // Below 1e-323 the power of ten is no double; the two denormals nearest it step instead.
+    // Below 1e-323 no power of ten is a double: the step is then 1e-323 itself, two denormals.
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
     if (magnitude == 0)
         return 1e-323;
