@@ -23,6 +23,22 @@ int DecimalExponent(double value)
     return static_cast<int>(std::floor(std::log10(value) + 1e-9));
 }
 
+// The exponent written as the readout writes it, with no "+" and no leading zeros: "3e20",
+// "1.5e-11", not "3e+20", "1.5e-011".
+void SimplifyExponent(std::string& label)
+{
+    const std::size_t e = label.find('e');
+    if (e == std::string::npos)
+        return;
+    std::size_t digits = e + 1;
+    if (label[digits] == '+')
+        label.erase(digits, 1);
+    else if (label[digits] == '-')
+        ++digits;
+    const std::size_t zeros = std::min(label.find_first_not_of('0', digits), label.size() - 1) - digits;
+    label.erase(digits, zeros);
+}
+
 }  // namespace
 
 double NiceStep(double span, int maxIntervals)
@@ -112,6 +128,7 @@ std::string TickLabel(double value, double step)
         written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
     }
     std::string label(text, written.ptr);
+    SimplifyExponent(label);
     for (char& c : label)
         if (c == '.')
             c = FormatSettings.DecimalSeparator;
