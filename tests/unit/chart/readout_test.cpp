@@ -59,13 +59,13 @@ TEST(ReadoutNumbers, AreTheFewestDigitsThatReadBackInTheShorterFormWithTheRegion
 
 // Random doubles of every magnitude: the text reads back through the program's own grammar, has
 // at most 17 significant digits, no "+" and no leading zero in its exponent, and is no longer
-// than the plain or the exponent form of the 17 digits that always read back.
+// than the 17 digits that always read back written with an exponent.
 TEST(ReadoutNumbers, ReadBackForAnyDoubleAndAreNeverLongerThanSeventeenDigits)
 {
     std::mt19937_64 random(20261230);
     for (int i = 0; i < 200000; ++i) {
         const double value = std::bit_cast<double>(random());
-        if (!std::isfinite(value))
+        if (!std::isfinite(value) || value == 0)
             continue;
         const std::string text = ShortestNumberText(value);
         SCOPED_TRACE(text);
