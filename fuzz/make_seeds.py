@@ -86,15 +86,19 @@ def hand_seeds():
 
 
 def range_limit_seeds():
-    """Numbers at the largest double and at the end of the 80-bit extended range, digit exact."""
+    """Numbers at the largest double and at the end of the 80-bit extended range, digit exact,
+    each in a file of its own, since a line that fails ends the read."""
     double_limit = (2 ** 54 - 1) * 2 ** 970       # (2^53 - 1/2) * 2^971: rounds up to infinity
     extended_limit = (2 ** 65 - 1) * 2 ** 16319   # (2^64 - 1/2) * 2^16320
     if hasattr(sys, "set_int_max_str_digits"):
         sys.set_int_max_str_digits(10000)  # the extended limit has 4933 digits
     seeds = {}
     for name, limit in (("double-limit", double_limit), ("extended-limit", extended_limit)):
-        lines = [f"1 {limit + delta}" for delta in (-1, 0, 1)]
-        seeds[name] = reader_input(("\n".join(lines) + "\n").encode())
+        for suffix, delta in (("-less-one", -1), ("", 0), ("-more-one", 1)):
+            seeds[name + suffix] = reader_input(f"1 {limit + delta}\n".encode())
+    # The limit's first 60 digits rounded up, which is beyond it, as X before a good Y.
+    seeds["extended-limit-rounded-up"] = reader_input(
+        b"1.1897314953572317650535115898294886679662540046955672189565e4932 0\n")
     return seeds
 
 

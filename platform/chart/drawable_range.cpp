@@ -4,10 +4,16 @@
 #include <cfloat>
 #include <cmath>
 
+double UnitInTheLastPlace(double magnitude)
+{
+    if (magnitude >= DBL_MAX)
+        return DBL_MAX - std::nextafter(DBL_MAX, 0.0);
+    return std::nextafter(magnitude, DBL_MAX) - magnitude;
+}
+
 double LeastSpan(const TAxisRange& range)
 {
-    const double magnitude = std::max(std::fabs(range.Minimum), std::fabs(range.Maximum));
-    return std::max(magnitude * kLeastRelativeSpan, kLeastSpan);
+    return kLeastSpanUnits * UnitInTheLastPlace(std::max(std::fabs(range.Minimum), std::fabs(range.Maximum)));
 }
 
 bool IsDrawable(const TAxisRange& range)
@@ -25,18 +31,26 @@ TAxisRange AroundOneValue(double value)
     return {std::max(value - half, -DBL_MAX), std::min(value + half, DBL_MAX)};
 }
 
-// The least span about the middle of range, moved inward where it would pass the largest double.
-// A hair more than the least span, so that the widened range, whose ends lie a little farther out
-// and whose sum of rounding errors is a few units in the last place, is drawable itself.
-TAxisRange WidenedToLeastSpan(const TAxisRange& range)
+// A span of least about the middle of range, moved inward where it would pass the largest double.
+TAxisRange AboutTheMiddle(const TAxisRange& range, double least)
 {
-    const double least = LeastSpan(range) * 1.01;
     const double middle = range.Minimum / 2 + range.Maximum / 2;
     if (middle + least / 2 > DBL_MAX)
         return {DBL_MAX - least, DBL_MAX};
     if (middle - least / 2 < -DBL_MAX)
         return {-DBL_MAX, -DBL_MAX + least};
     return {middle - least / 2, middle + least / 2};
+}
+
+// The least span about the middle of range. A hair more than the least span, since the ends
+// round to doubles; and once more with the least span of the widened ends where they reach
+// across a power of two, whose units in the last place are twice as large.
+TAxisRange WidenedToLeastSpan(const TAxisRange& range)
+{
+    TAxisRange widened = AboutTheMiddle(range, LeastSpan(range) * 1.01);
+    if (!IsDrawable(widened))
+        widened = AboutTheMiddle(range, LeastSpan(widened) * 1.01);
+    return widened;
 }
 
 }  // namespace

@@ -3,12 +3,13 @@
 #include "chart_ranges.h"
 
 // An axis can only be drawn and labelled over a span that the doubles at its ends resolve: a few
-// hundred units in the last place, and more than a vanishing absolute amount, so that a value's
-// distance from the axis' start, in pixels, stays a finite number. Both limits hold for every
-// range the chart shows, automatic or zoomed into.
-inline constexpr double kLeastRelativeSpan = 2e-13;
-inline constexpr double kLeastSpan = 1e-290;
+// units in the last place, so that its ticks are distinct doubles and its points lie apart. The
+// limit holds for every range the chart shows, automatic or zoomed into; points that differ by a
+// unit in the last place are drawn a fraction of the axis apart, at any magnitude.
+inline constexpr double kLeastSpanUnits = 8;
 
+// The distance from magnitude (not negative) to the next larger double, for the largest as well.
+double UnitInTheLastPlace(double magnitude);
 // The narrowest span an axis shows around values as large as those of range.
 double LeastSpan(const TAxisRange& range);
 // Whether the axis can show range as it is: finite ends, Minimum below Maximum, and at least the

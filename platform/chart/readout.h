@@ -20,7 +20,9 @@ struct ChartPoint {
 std::optional<ChartPoint> NearestChartPoint(const TChart& chart, const Scale& x, const Scale& y,
                                             const PointQuery& query);
 
-// The shortest text that reads back as the same double, with the regional decimal separator.
+// The text of the fewest significant digits that reads back as the same double, in the shorter of
+// the plain form, with the regional decimal separator, and the exponent form of those digits as
+// an integer ("25e-4", "1e23"); the plain one where the two are as long.
 std::string ShortestNumberText(double value);
 
 // What the readout says about a point: the series as the legend names it, X and Y, as in

@@ -10,13 +10,16 @@
 // may be below that of Minimum (the vertical axis: pixel y grows downward). Every step of the
 // mapping is monotonic, so ordered values give ordered pixels. Any range of finite doubles maps
 // every finite value to a finite pixel: a span beyond the largest double is measured in halves,
-// and pixels are held within kFarthestPixel of the origin, far beyond any drawing's edge.
+// a span below 2^-kTinySpanScale (a few denormals, say) in units that much smaller, so that its
+// pixels per unit are a double, and pixels are held within kFarthestPixel of the origin, far
+// beyond any drawing's edge.
 class Scale {
 public:
     static constexpr double kFarthestPixel = 1e15;
+    static constexpr int kTinySpanScale = 900;
 
     Scale(const TAxisRange& range, double pixelOfMinimum, double pixelOfMaximum)
-        : unit_(std::isfinite(range.Maximum - range.Minimum) ? 1 : 0.5),
+        : unit_(Unit(range.Maximum - range.Minimum, pixelOfMaximum - pixelOfMinimum)),
           minimum_(range.Minimum * unit_),
           pixel0_(pixelOfMinimum),
           pixelsPerUnit_(Finite((pixelOfMaximum - pixelOfMinimum) / (range.Maximum * unit_ - minimum_)))
@@ -33,13 +36,25 @@ public:
     friend bool operator==(const Scale&, const Scale&) = default;
 
 private:
+    // Powers of two, so that values are scaled exactly. Where there are no pixels per unit, a
+    // value that the larger unit would take beyond the largest double would give no pixel.
+    static double Unit(double span, double pixels)
+    {
+        if (!std::isfinite(span))
+            return 0.5;
+        const double size = std::fabs(span);
+        const bool tiny = size > 0 && size < std::ldexp(1.0, -kTinySpanScale) && pixels != 0;
+        return tiny ? std::ldexp(1.0, kTinySpanScale) : 1;
+    }
+
     // An empty span maps every value onto one pixel, or as far as pixels go from it.
     static double Finite(double pixelsPerUnit)
     {
         return pixelsPerUnit == pixelsPerUnit ? std::clamp(pixelsPerUnit, -DBL_MAX, DBL_MAX) : 0;
     }
 
-    // What one data unit counts as: a half where the span exceeds the largest double.
+    // What one data unit counts as: a half where the span exceeds the largest double, 2^900 where
+    // it is below 2^-900.
     double unit_;
     double minimum_;
     double pixel0_;

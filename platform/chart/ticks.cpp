@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "drawable_range.h"
 #include "sysutils.h"
 
 namespace {
@@ -22,12 +23,20 @@ int DecimalExponent(double value)
     return static_cast<int>(std::floor(std::log10(value) + 1e-9));
 }
 
-// The distance from magnitude to the next larger double, for the largest as well.
-double UnitInTheLastPlace(double magnitude)
+// The exponent written as the readout writes it, with no "+" and no leading zeros: "3e20",
+// "1.5e-11", not "3e+20", "1.5e-011".
+void SimplifyExponent(std::string& label)
 {
-    if (magnitude >= DBL_MAX)
-        return DBL_MAX - std::nextafter(DBL_MAX, 0.0);
-    return std::nextafter(magnitude, DBL_MAX) - magnitude;
+    const std::size_t e = label.find('e');
+    if (e == std::string::npos)
+        return;
+    std::size_t digits = e + 1;
+    if (label[digits] == '+')
+        label.erase(digits, 1);
+    else if (label[digits] == '-')
+        ++digits;
+    const std::size_t zeros = std::min(label.find_first_not_of('0', digits), label.size() - 1) - digits;
+    label.erase(digits, zeros);
 }
 
 }  // namespace
@@ -39,7 +48,10 @@ double NiceStep(double span, int maxIntervals)
         return 0;
     if (!(raw <= kLargestStep))
         return kLargestStep;
+    // Below 1e-323 no power of ten is a double: the step is then 1e-323 itself, two denormals.
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    if (magnitude == 0)
+        return 1e-323;
     for (double m : {1.0, 2.0, 5.0})
         if (m * magnitude >= raw * (1 - 1e-12))
             return m * magnitude;
@@ -88,11 +100,14 @@ std::vector<double> Ticks(const TAxisRange& range, double step)
     // Each tick is an integer times step, so ticks at zero are exactly zero and no error
     // accumulates along the axis. The integers are counted apart from the doubles they give:
     // beyond 2^53 adding one to a double changes nothing, and a tick that comes out on the one
-    // before, or beyond the largest double, is left out.
+    // before, or beyond the largest double, is left out. So is one that the rounding of a step
+    // of a few units in the last place puts outside the range.
+    const double low = range.Minimum - 1e-9 * step;
+    const double high = range.Maximum + 1e-9 * step;
     const auto count = static_cast<long long>(last - first);
     for (long long i = 0; i <= count; ++i) {
         const double value = (first + double(i)) * step;
-        if (std::isfinite(value) && (ticks.empty() || value > ticks.back()))
+        if (std::isfinite(value) && value >= low && value <= high && (ticks.empty() || value > ticks.back()))
             ticks.push_back(value);
     }
     return ticks;
@@ -113,6 +128,7 @@ std::string TickLabel(double value, double step)
         written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
     }
     std::string label(text, written.ptr);
+    SimplifyExponent(label);
     for (char& c : label)
         if (c == '.')
             c = FormatSettings.DecimalSeparator;

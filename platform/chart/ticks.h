@@ -15,8 +15,9 @@
 // More would not be readable on any screen; the bound also keeps the work of any range small.
 inline constexpr std::size_t kMostTicks = 256;
 // Ticks are never closer than this many units in the last place of the range's larger end, so
-// that neighbouring ticks are distinct doubles whose labels differ.
-inline constexpr double kLeastStepUnits = 32;
+// that neighbouring ticks are distinct doubles whose labels differ, and an axis of a few such
+// units still has ticks to read.
+inline constexpr double kLeastStepUnits = 1;
 
 // The ticks of one axis with their labels.
 struct TickMarks {

@@ -94,12 +94,11 @@ ChartLayout LayOutChart(const TChart& chart, QSize size, const QFontMetrics& met
         top = layout.title.bottom() + 1 + kMargin;
     }
     int right = size.width() - 1 - kMargin;
-    if (chart.AutomaticRanges()) {
-        layout.legendEntries = chart.LegendEntries();
-        if (!layout.legendEntries.empty()) {
-            LayOutLegend(layout, size, top, metrics);
-            right = layout.legend.left() - 1 - kMargin;
-        }
+    // A shown series is listed whether or not it has points.
+    layout.legendEntries = chart.LegendEntries();
+    if (!layout.legendEntries.empty()) {
+        LayOutLegend(layout, size, top, metrics);
+        right = layout.legend.left() - 1 - kMargin;
     }
     const int bottom = size.height() - 1 - kMargin - metrics.height() - kLabelGap - kTickLength;
     int left = kMargin + kTickLength + kLabelGap + metrics.horizontalAdvance(QLatin1Char('0'));

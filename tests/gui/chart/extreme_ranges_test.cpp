@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -159,5 +160,54 @@ TEST_P(ExtremeRanges, AreDecimatedToThePixelsOfEveryPoint)
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, ExtremeRanges, ::testing::ValuesIn(kExtremeData));
+
+// The values at 0, 1 and 3 units in the last place from a start, stepping away from zero; from
+// the largest double they step back towards zero, to stay finite.
+std::vector<double> ThreeUnitsFrom(double start)
+{
+    const double away = start < 0 ? -INFINITY : INFINITY;
+    const double toward = std::fabs(start) == DBL_MAX ? -away : away;
+    std::vector<double> values{start};
+    for (int i = 0; i < 3; ++i)
+        values.push_back(std::nextafter(values.back(), toward));
+    values.erase(values.begin() + 2);
+    return values;
+}
+
+// Values three units in the last place apart, along either axis and at every magnitude from the
+// smallest normal double to the largest, are drawn where they lie on an axis a few such units
+// wide: the one between the others a third of the way from the first to the last.
+TEST(UnitsInTheLastPlace, ApartAreDrawnWhereTheyLieOnAnAxisAFewOfThemWide)
+{
+    enum class Along { X, Y };
+    const QSize size(641, 305);
+    for (double start : {DBL_MIN, 1e-300, 1e-5, 1.0, -1.0, 3.0, 1e300, DBL_MAX, -DBL_MAX})
+        for (Along along : {Along::X, Along::Y}) {
+            SCOPED_TRACE(std::to_string(start) + (along == Along::X ? " along X" : " along Y"));
+            const std::vector<double> values = ThreeUnitsFrom(start);
+            TChart chart(nullptr);
+            TLineSeries series(nullptr);
+            series.SetParentChart(&chart);
+            // Across the other axis the points rise by a third each, so that they lie apart there.
+            for (int i = 0; i < 3; ++i)
+                along == Along::X ? series.AddXY(values[i], i) : series.AddXY(i, values[i]);
+            const ChartLayout layout = LayOutChart(chart, size, QFontMetrics(QApplication::font()));
+            ASSERT_TRUE(layout.ranges);
+            const TAxisRange axis = along == Along::X ? layout.ranges->Bottom : layout.ranges->Left;
+            const double unit = std::fabs(values[1] - values[0]);
+            EXPECT_LE(axis.Maximum - axis.Minimum, 16 * unit) << axis.Minimum << ".." << axis.Maximum;
+            const QImage image = RenderChart(chart, size);
+            std::vector<double> places;
+            for (int i = 0; i < 3; ++i) {
+                const double x = layout.xScale().toPixel(along == Along::X ? values[i] : i);
+                const double y = layout.yScale().toPixel(along == Along::X ? i : values[i]);
+                EXPECT_EQ(image.pixel(int(std::round(x)), int(std::round(y))), kRed) << i;
+                places.push_back(along == Along::X ? x : y);
+            }
+            const double width = along == Along::X ? layout.plot.width() : layout.plot.height();
+            EXPECT_GT(std::fabs(places[2] - places[0]), width / 4);
+            EXPECT_NEAR(places[1], places[0] + (places[2] - places[0]) / 3, 1);
+        }
+}
 
 }  // namespace

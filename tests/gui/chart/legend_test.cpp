@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "chart.h"
@@ -84,5 +85,51 @@ const LegendCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Series, Legend, ::testing::ValuesIn(kCases));
+
+// A shown series is listed, with its sample, whether or not it has points; a hidden one is not.
+TEST(LegendEntries, ListEveryShownSeriesWithOrWithoutPoints)
+{
+    struct Row {
+        const char* name;
+        std::vector<int> points;   // of each series
+        std::vector<bool> active;  // of each series
+        std::vector<int> listed;   // positions of the series the legend lists
+    };
+    const Row rows[] = {
+        {"the only series, empty", {0}, {true}, {0}},
+        {"empty before one with points", {0, 3}, {true, true}, {0, 1}},
+        {"empty after one with points", {3, 0}, {true, true}, {0, 1}},
+        {"empty shown, the one with points hidden", {3, 0}, {false, true}, {1}},
+        {"empty and hidden", {0, 3}, {false, true}, {1}},
+        {"every series empty, one hidden", {0, 0, 0}, {true, false, true}, {0, 2}},
+    };
+    const QFontMetrics metrics(QApplication::font());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TChart chart(nullptr);
+        std::vector<std::unique_ptr<TLineSeries>> series;
+        for (std::size_t i = 0; i < row.points.size(); ++i) {
+            series.push_back(std::make_unique<TLineSeries>(nullptr));
+            series.back()->SetParentChart(&chart);
+            for (int p = 0; p < row.points[i]; ++p)
+                series.back()->AddXY(p, p * p);
+            series.back()->SetActive(row.active[i]);
+        }
+        const QSize size(641, 305);
+        const ChartLayout layout = LayOutChart(chart, size, metrics);
+        ASSERT_EQ(layout.legendEntries.size(), row.listed.size());
+        const QImage image = RenderChart(chart, size);
+        for (std::size_t i = 0; i < row.listed.size(); ++i) {
+            const TLineSeries& listed = *series[std::size_t(row.listed[i])];
+            EXPECT_EQ(layout.legendEntries[i].Series, &listed) << i;
+            EXPECT_EQ(layout.legendEntries[i].Text, "Series " + std::to_string(i)) << i;
+            const QRect place = layout.legendEntryRect(i, metrics.height());
+            const QRect sample(place.left() + layout::kLegendPadding, place.top() + place.height() / 2,
+                               layout::kLegendSample, 1);
+            EXPECT_EQ(CountPixels(image, Rgb(listed.SeriesColor()), sample), layout::kLegendSample) << i;
+        }
+        EXPECT_LT(layout.plot.right(), layout.legend.left()) << "the plot keeps clear of the legend";
+    }
+}
 
 }  // namespace

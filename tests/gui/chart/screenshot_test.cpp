@@ -8,6 +8,7 @@
 #include <string>
 
 #include "chart.h"
+#include "chart_layout.h"
 #include "chart_native.h"
 #include "count_pixels.h"
 
@@ -45,7 +46,8 @@ protected:
     TLineSeries series1_{nullptr};
 };
 
-TEST_F(StartUp, ShowsTheTitleAnOutlinedWallAndNoLine)
+// The empty series is shown, so the legend lists it: its sample is the only red on the chart.
+TEST_F(StartUp, ShowsTheTitleAnOutlinedWallNoLineAndTheEmptySeriesInTheLegend)
 {
     const QImage image = NativeWidget(chart_)->grab().toImage();
     Save(image, "chart-start-up");
@@ -53,8 +55,12 @@ TEST_F(StartUp, ShowsTheTitleAnOutlinedWallAndNoLine)
     const QRgb face = QApplication::palette().color(QPalette::Button).rgb();
     const QRgb text = QApplication::palette().color(QPalette::WindowText).rgb();
 
-    EXPECT_EQ(CountPixels(image, qRgb(255, 0, 0), image.rect()), 0) << "no line, not even in a legend";
-    EXPECT_EQ(CountPixels(image, qRgb(255, 255, 255), image.rect()), 0) << "the wall is not filled";
+    const ChartLayout layout = LayOutChart(chart_, image.size(), NativeWidget(chart_)->fontMetrics());
+    ASSERT_EQ(layout.legendEntries.size(), 1u);
+    EXPECT_EQ(layout.legendEntries[0].Text, "Series 0");
+    EXPECT_EQ(CountPixels(image, qRgb(255, 0, 0), layout.legend), layout::kLegendSample);
+    EXPECT_EQ(CountPixels(image, qRgb(255, 0, 0), image.rect()), layout::kLegendSample) << "no line";
+    EXPECT_EQ(CountPixels(image, qRgb(255, 255, 255), layout.plot), 0) << "the wall is not filled";
     // The title: dark pixels in a band across the top middle, none at the top corners.
     EXPECT_GT(CountDarkPixels(image, QRect(270, 0, 100, 28)), 40);
     EXPECT_EQ(CountDarkPixels(image, QRect(0, 0, 200, 28)), 0);

@@ -98,6 +98,27 @@ TEST(AxisTicks, TheDrawableRangeOfAnyRangeHoldsItAndHasReadableTicks)
     EXPECT_EQ(DrawableRange({-3, 7}), (TAxisRange{-3, 7})) << "a range that can be drawn is left alone";
 }
 
+// A span of a unit or three in the last place is widened to a few units around it, at any
+// magnitude down to the denormals, and a scale over it maps those units to even shares of pixels.
+TEST(AxisTicks, ASpanOfAFewUnitsInTheLastPlaceIsShownAFewUnitsWide)
+{
+    const double top = DBL_MAX - 3 * (DBL_MAX - std::nextafter(DBL_MAX, 0.0));
+    for (double start : {kDenormal, DBL_MIN, 1e-300, 1.0, -3.0, 1e300, top})
+        for (int units : {1, 3}) {
+            const double unit = std::nextafter(start, INFINITY) - start;
+            const TAxisRange data{start, start + units * unit};
+            const TAxisRange shown = DrawableRange(data);
+            SCOPED_TRACE(Name(data) + " shown as " + Name(shown));
+            EXPECT_LE(shown.Minimum, data.Minimum);
+            EXPECT_GE(shown.Maximum, data.Maximum);
+            EXPECT_LE(shown.Maximum - shown.Minimum, 12 * unit);
+            const Scale scale(shown, 0, 1000);
+            const double perUnit = 1000 / ((shown.Maximum - shown.Minimum) / unit);
+            EXPECT_NEAR(scale.toPixel(data.Maximum) - scale.toPixel(data.Minimum), units * perUnit, 1e-6);
+            EXPECT_EQ(scale.toValue(scale.toPixel(data.Maximum)), data.Maximum);
+        }
+}
+
 TEST(AxisTicks, StepsAndLabelsOfArbitraryDoublesAreBounded)
 {
     const double inf = std::numeric_limits<double>::infinity();
@@ -116,22 +137,23 @@ TEST(AxisTicks, StepsAndLabelsOfArbitraryDoublesAreBounded)
             EXPECT_FALSE(TickLabel(value, step).empty()) << value << " at " << step;
 }
 
-// Far beyond the plot, in a range of every double or of a denormal's width, every value still
-// lands on a finite pixel, in order.
+// Far beyond the plot, in a range of every double or of a denormal's width, and on an axis of no
+// pixels, every value still lands on a finite pixel, in order.
 TEST(AxisTicks, ScalesMapEveryFiniteValueToAFinitePixelInOrder)
 {
     const TAxisRange ranges[] = {{-DBL_MAX, DBL_MAX}, {0, kDenormal}, {1, 1}, {0, 1e-290}, {-1, 1}};
     const double values[] = {-DBL_MAX, -1e300, -1, 0, kDenormal, 1e-290, 1, 1e300, DBL_MAX};
-    for (const TAxisRange& range : ranges) {
-        const Scale scale(range, 300, 10);
-        double previous = INFINITY;
-        for (double value : values) {
-            const double pixel = scale.toPixel(value);
-            EXPECT_TRUE(std::isfinite(pixel)) << Name(range) << ": " << value;
-            EXPECT_LE(pixel, previous) << Name(range) << ": " << value;
-            previous = pixel;
+    for (const TAxisRange& range : ranges)
+        for (double pixelOfMaximum : {10.0, 300.0}) {
+            const Scale scale(range, 300, pixelOfMaximum);
+            double previous = INFINITY;
+            for (double value : values) {
+                const double pixel = scale.toPixel(value);
+                EXPECT_TRUE(std::isfinite(pixel)) << Name(range) << ": " << value << " to " << pixelOfMaximum;
+                EXPECT_LE(pixel, previous) << Name(range) << ": " << value << " to " << pixelOfMaximum;
+                previous = pixel;
+            }
         }
-    }
     const Scale every({-DBL_MAX, DBL_MAX}, 0, 1000);
     EXPECT_EQ(every.toPixel(0), 500);
     EXPECT_EQ(every.toPixel(DBL_MAX), 1000);

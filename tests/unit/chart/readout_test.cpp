@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cfloat>
+#include <cstdint>
+#include <cstdio>
 #include <cmath>
 #include <optional>
 #include <random>
@@ -18,7 +22,7 @@ public:
     ~SeparatorScope() { FormatSettings.DecimalSeparator = '.'; }
 };
 
-TEST(ReadoutNumbers, AreTheShortestTextThatReadsBackTheSameWithTheRegionalSeparator)
+TEST(ReadoutNumbers, AreTheFewestDigitsThatReadBackInTheShorterFormWithTheRegionalSeparator)
 {
     struct Row {
         double value;
@@ -28,19 +32,58 @@ TEST(ReadoutNumbers, AreTheShortestTextThatReadsBackTheSameWithTheRegionalSepara
     const Row rows[] = {
         {2.5, "2.5", "2,5"},
         {0.1, "0.1", "0,1"},
+        {-0.025, "-0.025", "-0,025"},
         {1.0 / 3, "0.3333333333333333", "0,3333333333333333"},
         {-0.0, "-0", "-0"},
         {100, "100", "100"},
-        {1e21, "1e+21", "1e+21"},
-        {DBL_MAX, "1.7976931348623157e+308", "1,7976931348623157e+308"},
+        {0.01, "0.01", "0,01"},
+        {0.001, "1e-3", "1e-3"},
+        {1e-5, "1e-5", "1e-5"},
+        {1e23, "1e23", "1e23"},
+        {1e21, "1e21", "1e21"},
+        {-1.5e-7, "-15e-8", "-15e-8"},
+        {123456789012.0, "123456789012", "123456789012"},
+        {std::bit_cast<double>(std::uint64_t{0x442e110000000000}), "27731365065496566e4", "27731365065496566e4"},
+        {DBL_MAX, "17976931348623157e292", "17976931348623157e292"},
+        {DBL_MIN, "22250738585072014e-324", "22250738585072014e-324"},
         {5e-324, "5e-324", "5e-324"},
-        {123456.789e-10, "1.23456789e-05", "1,23456789e-05"},
+        {123456.789e-10, "123456789e-13", "123456789e-13"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(ShortestNumberText(row.value), row.fullStop);
         const SeparatorScope comma(',');
         EXPECT_EQ(ShortestNumberText(row.value), row.comma);
         EXPECT_EQ(StrToFloat(row.comma), row.value) << row.comma;
+    }
+}
+
+// Random doubles of every magnitude: the text reads back through the program's own grammar, has
+// at most 17 significant digits, no "+" and no leading zero in its exponent, and is no longer
+// than the 17 digits that always read back written with an exponent.
+TEST(ReadoutNumbers, ReadBackForAnyDoubleAndAreNeverLongerThanSeventeenDigits)
+{
+    std::mt19937_64 random(20261230);
+    for (int i = 0; i < 200000; ++i) {
+        const double value = std::bit_cast<double>(random());
+        if (!std::isfinite(value) || value == 0)
+            continue;
+        const std::string text = ShortestNumberText(value);
+        SCOPED_TRACE(text);
+        ASSERT_EQ(StrToFloat(text), value);
+        const std::size_t e = text.find('e');
+        const std::string mantissa = text.substr(0, e);
+        const std::size_t first = mantissa.find_first_not_of("-0.");
+        const std::size_t last = mantissa.find_last_not_of(e == std::string::npos ? ".0" : ".");
+        const auto significant = std::count_if(mantissa.begin() + first, mantissa.begin() + last + 1,
+                                               [](char c) { return c != '.'; });
+        EXPECT_LE(significant, 17);
+        if (e != std::string::npos) {
+            EXPECT_NE(text[e + 1], '+');
+            EXPECT_NE(text[e + 1 + (text[e + 1] == '-')], '0');
+        }
+        char seventeen[64];
+        const int scientific = std::snprintf(seventeen, sizeof seventeen, "%.16e", value);
+        EXPECT_LE(text.size(), std::size_t(scientific));
     }
 }
 

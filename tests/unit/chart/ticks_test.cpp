@@ -54,8 +54,12 @@ TEST(Ticks, LabelsShowTheDecimalsTheStepNeedsWithTheUsersSeparator)
         {1500, 500, ',', "1500"},
         {-2.25, 0.05, '.', "-2.25"},
         {0.00015, 0.00005, ',', "0,00015"},
-        {3e20, 1e20, ',', "3e+20"},
+        {3e20, 1e20, ',', "3e20"},
         {1.5e-11, 5e-12, ',', "1,5e-11"},
+        {2e-5, 1e-10, '.', "2.00000e-5"},
+        {1.0000000000000007, 5e-16, '.', "1.0000000000000007e0"},
+        {-1e300, 1e299, '.', "-1.0e300"},
+        {1e100, 1e100, '.', "1e100"},
     };
     const char saved = FormatSettings.DecimalSeparator;
     for (const Case& c : cases) {

@@ -47,7 +47,7 @@ TEST(ZoomPan, IgnoresRangesItCouldNotDraw)
         {{5, 5}, {0, 1}},           // empty span
         {{0, 1}, {2, 1}},           // reversed span
         {{0, inf}, {0, 1}},         // infinite
-        {{1e6, 1e6 + 1e-8}, {0, 1}},  // too narrow for doubles to hold ticks apart
+        {{1e6, 1e6 + 5e-10}, {0, 1}},  // four units in the last place: narrower than an axis shows
     };
     for (const TChartRanges& ranges : unusable) {
         ZoomPan zoom;
