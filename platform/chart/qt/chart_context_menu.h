@@ -12,7 +12,8 @@ class TChart;
 
 // The chart's context menu: Copy Picture (Ctrl+C) puts the chart as shown on the clipboard,
 // Save Picture As... (Ctrl+S) saves it as PNG, SVG or PDF, Show All restores the automatic
-// ranges. It opens on a right click that does not drag (a right drag scrolls, as before), on
+// ranges; below them, Logarithmic X (G) and Logarithmic Y (L) turn each axis logarithmic and
+// back. It opens on a right click that does not drag (a right drag scrolls, as before), on
 // the Menu key and on Shift+F10; the shortcuts work while the chart has the keyboard focus.
 // Lives as long as the widget it serves, as its child.
 class ChartContextMenu : public QObject {
@@ -31,6 +32,8 @@ private:
     void copyPicture();
     void savePicture();
     void showAll();
+    // The axes' check items, placed after the commands above.
+    void addAxisItems();
 
     TChart& chart_;
     QWidget& widget_;
