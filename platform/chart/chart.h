@@ -84,7 +84,7 @@ private:
     bool showInLegend_ = true;
     bool repaintAsked_ = false;
     mutable SeriesPoints points_;
-    mutable ShownPoints shown_;
+    mutable ShownPointsCache shown_;
 };
 
 // One line of the legend.

@@ -13,7 +13,7 @@ bool EveryPointHasPlace(const SeriesPoints& points, LogAxes log)
 
 }  // namespace
 
-const SeriesPoints& ShownPoints::of(const SeriesPoints& points, LogAxes log)
+const SeriesPoints& ShownPointsCache::of(const SeriesPoints& points, LogAxes log)
 {
     const Key key{points.version(), log};
     if (key_ == key)

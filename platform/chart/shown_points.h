@@ -18,7 +18,7 @@ inline bool HasPlace(double x, double y, LogAxes log)
 // The points of one series that the chart's axes can show: the series' own points where every
 // one has a place on them, else a copy of those that have, with their labels and colours, made
 // once for each version of the points and kind of axes.
-class ShownPoints {
+class ShownPointsCache {
 public:
     // The points shown of points (which must be arranged) on axes of the kinds given; valid
     // until the next call or until points change.

@@ -66,6 +66,11 @@ private:
     void zoomAbout(QPointF at, int notches);
     // What a key does to the chart; nothing for a key the chart leaves to its window.
     std::function<void()> keyAction(const QKeyEvent& event);
+    // Shift with a key: the readout's steps, and + as the shifted key it is on many keyboards.
+    std::function<void()> readoutStepAction(int key);
+    // Scrolls by tenths of the view, zooms about its middle.
+    std::function<void()> scrollAction(double xTenths, double yTenths);
+    std::function<void()> zoomAction(double factor);
     void stepReadout(int step);
     std::optional<ChartPoint> firstPointInView(int step, const ChartLayout& layout) const;
     void scrollToPoint(const ChartPoint& point, const ChartLayout& layout);

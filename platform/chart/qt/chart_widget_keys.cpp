@@ -44,50 +44,23 @@ void ChartWidget::keyPressEvent(QKeyEvent* event)
 std::function<void()> ChartWidget::keyAction(const QKeyEvent& event)
 {
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
-    const auto scroll = [this](double xTenths, double yTenths) {
-        return [this, xTenths, yTenths] {
-            const LogAxes log = chart_.Logarithmic();
-            if (const auto shown = chart_.VisibleRanges())
-                chart_.ScrollBy(xTenths * Tenth(shown->Bottom, log.x), yTenths * Tenth(shown->Left, log.y));
-        };
-    };
-    const auto zoom = [this](double factor) {
-        return [this, factor] {
-            const LogAxes log = chart_.Logarithmic();
-            if (const auto shown = chart_.VisibleRanges())
-                chart_.ZoomAbout(factor, Middle(shown->Bottom, log.x), Middle(shown->Left, log.y));
-        };
-    };
-    const int key = event.key();
-    if (modifiers == Qt::ShiftModifier) {
-        if (key == Qt::Key_Left)
-            return [this] { stepReadout(-1); };
-        if (key == Qt::Key_Right)
-            return [this] { stepReadout(1); };
-        if (key == Qt::Key_Up)
-            return [this] { stepSeries(1); };
-        if (key == Qt::Key_Down)
-            return [this] { stepSeries(-1); };
-        // + is a shifted key on many keyboards.
-        if (key == Qt::Key_Plus)
-            return zoom(kZoomInFactor);
-        return {};
-    }
+    if (modifiers == Qt::ShiftModifier)
+        return readoutStepAction(event.key());
     if (modifiers != Qt::NoModifier)
         return {};
-    switch (key) {
+    switch (event.key()) {
     case Qt::Key_Left:
-        return scroll(-1, 0);
+        return scrollAction(-1, 0);
     case Qt::Key_Right:
-        return scroll(1, 0);
+        return scrollAction(1, 0);
     case Qt::Key_Up:
-        return scroll(0, 1);
+        return scrollAction(0, 1);
     case Qt::Key_Down:
-        return scroll(0, -1);
+        return scrollAction(0, -1);
     case Qt::Key_Plus:
-        return zoom(kZoomInFactor);
+        return zoomAction(kZoomInFactor);
     case Qt::Key_Minus:
-        return zoom(1 / kZoomInFactor);
+        return zoomAction(1 / kZoomInFactor);
     case Qt::Key_Home:
         return [this] { chart_.UndoZoom(); };
     case Qt::Key_Return:
@@ -102,6 +75,43 @@ std::function<void()> ChartWidget::keyAction(const QKeyEvent& event)
     default:
         return {};
     }
+}
+
+std::function<void()> ChartWidget::readoutStepAction(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+        return [this] { stepReadout(-1); };
+    case Qt::Key_Right:
+        return [this] { stepReadout(1); };
+    case Qt::Key_Up:
+        return [this] { stepSeries(1); };
+    case Qt::Key_Down:
+        return [this] { stepSeries(-1); };
+    case Qt::Key_Plus:
+        // + is a shifted key on many keyboards.
+        return zoomAction(kZoomInFactor);
+    default:
+        return {};
+    }
+}
+
+std::function<void()> ChartWidget::scrollAction(double xTenths, double yTenths)
+{
+    return [this, xTenths, yTenths] {
+        const LogAxes log = chart_.Logarithmic();
+        if (const auto shown = chart_.VisibleRanges())
+            chart_.ScrollBy(xTenths * Tenth(shown->Bottom, log.x), yTenths * Tenth(shown->Left, log.y));
+    };
+}
+
+std::function<void()> ChartWidget::zoomAction(double factor)
+{
+    return [this, factor] {
+        const LogAxes log = chart_.Logarithmic();
+        if (const auto shown = chart_.VisibleRanges())
+            chart_.ZoomAbout(factor, Middle(shown->Bottom, log.x), Middle(shown->Left, log.y));
+    };
 }
 
 // From the point the readout shows, or else from the first point in view (the last, stepping
