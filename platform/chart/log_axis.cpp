@@ -100,9 +100,10 @@ TAxisRange DecadeRange(const TAxisRange& range)
         low = std::max(kLowestDecade, low - 1);
         high = std::min(kHighestDecade, high + 1);
     }
-    // Past the highest power a double holds, the range ends at the largest double.
+    // Past the highest power a double holds, the range ends at the largest double; below the
+    // lowest, at the value itself.
     const double top = range.Maximum > PowerOfTen(kHighestDecade) ? DBL_MAX : PowerOfTen(high);
-    return {PowerOfTen(low), top};
+    return {std::min(PowerOfTen(low), range.Minimum), top};
 }
 
 LogTickMarks LogarithmicTicks(const TAxisRange& range, int maxIntervals,

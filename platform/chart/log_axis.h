@@ -52,7 +52,8 @@ TAxisRange AxisValues(const TAxisRange& positions, bool logarithmic);
 // few hundred units in its last place above the smaller.
 bool IsDrawableLogarithmic(const TAxisRange& range);
 // The range a logarithmic axis shows for positive values from range.Minimum to range.Maximum:
-// the whole decades about them, one decade either side of a single power of ten.
+// the whole decades about them, one decade either side of a single power of ten, and no further
+// than the doubles go.
 TAxisRange DecadeRange(const TAxisRange& range);
 
 // The ticks of a logarithmic axis: labelled ones at powers of ten (every one, or every second,

@@ -71,7 +71,7 @@ TEST(DecadeRange, SpansTheWholeDecadesOfTheValues)
         {{100, 100}, {10, 1000}},  // a single power of ten sits in the middle
         {{1e23, 1e23}, {1e22, 1e24}},
         {{std::nextafter(1e23, 0.0), 1e23}, {1e22, 1e23}},
-        {{5e-324, 1e-320}, {1e-323, 1e-320}},
+        {{5e-324, 1e-320}, {5e-324, 1e-320}},  // below the lowest power a double holds
         {{1.5e308, DBL_MAX}, {1e308, DBL_MAX}},
     };
     for (const Row& row : rows)
