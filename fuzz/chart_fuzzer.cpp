@@ -1,8 +1,9 @@
-// Draws charts of arbitrary finite points, sizes, zooms and scrolls, and checks what the axes,
-// the decimation and the readout give: a bounded number of ticks at finite positions on the plot,
-// labels that tell the ticks apart, no exception out of layout or painting, a decimated picture
-// that is exactly the picture of every point joined, on a plain and on a doubly scaled screen,
-// and the nearest point to positions about the points that measuring every point finds.
+// Draws charts of arbitrary finite points, sizes, zooms and scrolls, on linear and logarithmic
+// axes, and checks what the axes, the decimation and the readout give: a bounded number of ticks
+// at finite positions on the plot, labels that tell the ticks apart, no exception out of layout or
+// painting, a decimated picture that is exactly the picture of every point joined, on a plain and
+// on a doubly scaled screen, the nearest point to positions about the points that measuring every
+// point finds, and as many points left out as have no place on the axes.
 
 #include <QApplication>
 #include <QImage>
@@ -73,6 +74,13 @@ void CheckAxis(const char* axis, const AxisTicks& ticks, const TAxisRange& range
                     + std::to_string(pixelA) + " to " + std::to_string(pixelB));
         if (!ticks.labels[i].isEmpty() && !labels.insert(ticks.labels[i]).second)
             Finding(where + "two ticks labelled " + ticks.labels[i].toStdString());
+    }
+    if (ticks.minor.size() > 8 * kMostTicks)
+        Finding(where + std::to_string(ticks.minor.size()) + " minor ticks");
+    for (double value : ticks.minor) {
+        const double pixel = scale.toPixel(value);
+        if (!std::isfinite(pixel) || pixel < std::min(pixelA, pixelB) - 1 || pixel > std::max(pixelA, pixelB) + 1)
+            Finding(where + "a minor tick off the plot, at pixel " + std::to_string(pixel));
     }
 }
 
@@ -146,11 +154,12 @@ std::optional<ChartPoint> NearestByMeasuring(const TChart& chart, const Scale& x
     double least = 0;
     for (int s = 0; s < chart.SeriesCount(); ++s) {
         const TLineSeries& series = *chart.Series(s);
-        if (!series.Active())
+        if (!series.Active() || series.Count() == 0)
             continue;
-        for (int i = 0; i < series.Count(); ++i) {
-            const double px = x.toPixel(series.XValue(i));
-            const double py = y.toPixel(series.YValue(i));
+        const SeriesPoints& points = chart.ShownPoints(series);
+        for (int i = 0; i < int(points.size()); ++i) {
+            const double px = x.toPixel(points.x()[i]);
+            const double py = y.toPixel(points.y()[i]);
             if (!(px >= q.left && px <= q.right && py >= q.top && py <= q.bottom))
                 continue;
             const double d = (px - q.x) * (px - q.x) + (py - q.y) * (py - q.y);
@@ -189,8 +198,36 @@ void CheckNearestPoint(const TChart& chart, QSize size)
     }
 }
 
+// Each point without a place on the axes counted, and every other one shown, in order.
+void CheckLeftOut(const TChart& chart)
+{
+    const LogAxes log = chart.Logarithmic();
+    std::size_t leftOut = 0;
+    for (int s = 0; s < chart.SeriesCount(); ++s) {
+        const TLineSeries& series = *chart.Series(s);
+        if (!series.Active() || series.Count() == 0)
+            continue;
+        const SeriesPoints& shown = chart.ShownPoints(series);
+        std::size_t next = 0;
+        for (int i = 0; i < series.Count(); ++i) {
+            if (!HasPlace(series.XValue(i), series.YValue(i), log)) {
+                ++leftOut;
+                continue;
+            }
+            if (next >= shown.size() || shown.x()[next] != series.XValue(i) || shown.y()[next] != series.YValue(i))
+                Finding("the points shown are not the series' points with a place on the axes");
+            ++next;
+        }
+        if (next != shown.size())
+            Finding("more points shown than the series has with a place on the axes");
+    }
+    if (chart.LeftOutPoints() != leftOut)
+        Finding(std::to_string(chart.LeftOutPoints()) + " points counted as left out of " + std::to_string(leftOut));
+}
+
 void CheckChart(TChart& chart, QSize size)
 {
+    CheckLeftOut(chart);
     CheckLayout(chart, size);
     CheckDecimation(chart, size, 1);
     CheckDecimation(chart, size, 2);
@@ -215,6 +252,12 @@ void Apply(TChart& chart, const ChartInput::Step& step)
         break;
     case ChartInput::Action::ToggleSeries:
         chart.Series(step.series)->SetActive(!chart.Series(step.series)->Active());
+        break;
+    case ChartInput::Action::ToggleLogarithmicX:
+        chart.SetLogarithmic({!chart.Logarithmic().x, chart.Logarithmic().y});
+        break;
+    case ChartInput::Action::ToggleLogarithmicY:
+        chart.SetLogarithmic({chart.Logarithmic().x, !chart.Logarithmic().y});
         break;
     }
 }

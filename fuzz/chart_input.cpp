@@ -39,11 +39,11 @@ constexpr int kHighestChart = 3000;
 // little that a wide or a high one does not.
 constexpr int kLargestArea = 800 * 600;
 constexpr int kMostSeries = 3;
-constexpr int kActions = 5;
+constexpr int kActions = 7;
 // Each action draws the chart twice more; a few are enough to reach any view.
 constexpr std::size_t kMostSteps = 8;
 // How many doubles each action takes, in the order of ChartInput::Action.
-constexpr int kActionValues[kActions] = {4, 2, 3, 0, 0};
+constexpr int kActionValues[kActions] = {4, 2, 3, 0, 0, 0, 0};
 
 // The double steps units in the last place above value (below it for negative steps).
 double StepUlps(double value, int steps)

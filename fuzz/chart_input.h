@@ -15,10 +15,11 @@
 //   is another such pair, or for close points a pair of signed bytes, the steps in units in the
 //   last place from the point before, so that spans of a few units at any magnitude are common.
 //   Points that are not finite are left out, as the reader can give none;
-// - until the input ends, at most eight of the user's zoom and scroll actions, each a byte that
-//   picks the action (and the series it acts on) followed by its doubles.
+// - until the input ends, at most eight of the user's zoom and scroll actions, and turns of an
+//   axis between linear and logarithmic, each a byte that picks the action (and the series it
+//   acts on) followed by its doubles.
 struct ChartInput {
-    enum class Action { ZoomTo, ScrollBy, ZoomAbout, UndoZoom, ToggleSeries };
+    enum class Action { ZoomTo, ScrollBy, ZoomAbout, UndoZoom, ToggleSeries, ToggleLogarithmicX, ToggleLogarithmicY };
     struct Step {
         Action action;
         int series; // the series an action on one series acts on

@@ -153,6 +153,12 @@ def chart_seeds(strings, rng):
         "tiny-window": chart_input(0, 0, [[(0.0, 0.0), (1.0, 1.0)]]),
         "large-magnitudes": chart_input(600, 400, [[(1e300, -1e300), (1.7e308, 1.7e308)]]),
         "denormals": chart_input(600, 400, [[(5e-324, 0.0), (1e-310, 5e-324)]]),
+        # Both axes turned logarithmic (actions 5 and 6), over points on either side of zero.
+        "logarithmic": chart_input(
+            641, 305, [[(i - 20.0, (i - 60) * 1.5) for i in range(120)], [(10.0 ** (i / 8 - 4), 2.0 ** i) for i in range(100)]],
+            [(5, ()), (6, ()), (2, (0.25, 1.0, 10.0)), (1, (0.5, -0.25))]),
+        "logarithmic-extremes": chart_input(
+            600, 400, [[(5e-324, 5e-324), (1e-300, 1e300), (1.7e308, 1e-310)]], [(5, ()), (6, ())]),
     }
     seeds.update(chart_regression_seeds())
     for index in range(40):

@@ -5,8 +5,8 @@
 // times the first repaint after three series of ten million points were added, and after two
 // thousand series of ten thousand points were; draws a million
 // points undecimated for comparison; loads a million points in ascending,
-// descending and random X order through the series file reader; and the readout (see
-// readout_benchmark.h). Prints the ratios that matter
+// descending and random X order through the series file reader; the readout (see
+// readout_benchmark.h); and the logarithmic axes (see log_axes_benchmark.h). Prints the ratios that matter
 // after the table.
 #include <QApplication>
 #include <QImage>
@@ -28,6 +28,7 @@
 
 #include "chart.h"
 #include "chart_native.h"
+#include "log_axes_benchmark.h"
 #include "readout_benchmark.h"
 #include "series_file.h"
 
@@ -254,6 +255,7 @@ void Summarise(const Collector& c)
     std::printf("memory per stored point, 10 million points: %.2f bytes (goal: at most 17)\n",
                 BytesPerStoredPoint(10'000'000));
     PrintReadoutSummary([&c](const std::string& name) { return c.at(name); });
+    PrintLogAxesSummary([&c](const std::string& name) { return c.at(name); });
 }
 
 }  // namespace
@@ -287,6 +289,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("LoadFile", LoadFile)->DenseRange(Ascending, Random)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("AddPoints", AddPoints)->DenseRange(Ascending, Random)->Unit(benchmark::kMillisecond);
     RegisterReadoutBenchmarks();
+    RegisterLogAxesBenchmarks();
 
     benchmark::Initialize(&argc, argv);
     Collector collector;

@@ -23,8 +23,11 @@ namespace {
 const QSize kFullHd(1920, 1080);
 constexpr long kSizes[] = {1000, 1000000, 100000000};
 
+}  // namespace
+
 // A sine over 0..1 with noise across a tenth of its height: at a hundred million points a solid
-// band, the densest crowd of points about the pointer the search meets.
+// band, the densest crowd of points about the pointer the search meets. Every X and Y is above
+// zero, so that logarithmic axes show every point too.
 TChart& NoisyChartOf(long n)
 {
     static std::map<long, std::unique_ptr<TChart>> charts;
@@ -38,16 +41,20 @@ TChart& NoisyChartOf(long n)
         std::mt19937 random(1);
         std::uniform_real_distribution<double> noise(-10, 10);
         for (long i = 0; i < n; ++i) {
-            const double x = double(i) / double(n);
-            series->AddXY(x, 100 * std::sin(6 * M_PI * x) + noise(random));
+            const double x = double(i + 1) / double(n);
+            series->AddXY(x, NoisyWave(x) + noise(random));
         }
         RenderChart(*chart, {64, 64});
     }
     return *chart;
 }
 
-// Pointer positions over the plot, on the line and beside it, the same for every size.
-std::vector<QPointF> Positions(const ChartLayout& layout)
+double NoisyWave(double x)
+{
+    return 150 + 100 * std::sin(6 * M_PI * x);
+}
+
+std::vector<QPointF> PointerPositions(const ChartLayout& layout)
 {
     std::vector<QPointF> positions;
     std::mt19937 random(2);
@@ -57,16 +64,18 @@ std::vector<QPointF> Positions(const ChartLayout& layout)
     const Scale y = layout.yScale();
     for (int i = 0; i < 256; ++i) {
         const double px = across(random);
-        positions.emplace_back(px, y.toPixel(100 * std::sin(6 * M_PI * x.toValue(px))) + off(random));
+        positions.emplace_back(px, y.toPixel(NoisyWave(x.toValue(px))) + off(random));
     }
     return positions;
 }
+
+namespace {
 
 void NearestPointQuery(benchmark::State& state, long n)
 {
     const TChart& chart = NoisyChartOf(n);
     const ChartLayout layout = LayOutChart(chart, kFullHd, QFontMetrics(QApplication::font()));
-    const std::vector<QPointF> positions = Positions(layout);
+    const std::vector<QPointF> positions = PointerPositions(layout);
     const QRect& plot = layout.plot;
     std::size_t next = 0;
     for (auto _ : state) {
@@ -86,7 +95,7 @@ void RepaintWithReadout(benchmark::State& state, Pointer pointer)
     TChart& chart = NoisyChartOf(kSizes[2]);
     QWidget* widget = NativeWidget(chart);
     const ChartLayout layout = LayOutChart(chart, widget->size(), widget->fontMetrics());
-    const std::vector<QPointF> positions = Positions(layout);
+    const std::vector<QPointF> positions = PointerPositions(layout);
     const auto moveTo = [widget](QPointF at) {
         QMouseEvent event(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
         QApplication::sendEvent(widget, &event);

@@ -135,18 +135,48 @@ std::optional<TChartRanges> TChart::AutomaticRanges() const
     for (const TLineSeries* series : series_) {
         if (!series->Active() || series->Count() == 0)
             continue;
-        const SeriesPoints& points = series->Points();
+        const SeriesPoints& points = ShownPoints(*series);
+        if (points.empty())
+            continue;
         Include(x, {points.x()[0], points.x()[points.size() - 1]});
         Include(y, *points.yRange());
     }
     if (!x)
         return std::nullopt;
-    return TChartRanges{DrawableRange(*x), DrawableRange(*y)};
+    const auto range = [](const TAxisRange& values, bool log) {
+        return log ? DecadeRange(values) : DrawableRange(values);
+    };
+    return TChartRanges{range(*x, log_.x), range(*y, log_.y)};
+}
+
+void TChart::SetLogarithmic(LogAxes log)
+{
+    if (log == log_)
+        return;
+    log_ = log;
+    zoom_.reset();
+    requestRepaint();
+}
+
+const SeriesPoints& TChart::ShownPoints(const TLineSeries& series) const
+{
+    return series.shown_.of(series.Points(), log_);
+}
+
+std::size_t TChart::LeftOutPoints() const
+{
+    std::size_t leftOut = 0;
+    for (const TLineSeries* series : series_)
+        if (series->Active() && series->Count() > 0) {
+            ShownPoints(*series);
+            leftOut += series->shown_.leftOut();
+        }
+    return leftOut;
 }
 
 void TChart::ZoomTo(const TChartRanges& ranges)
 {
-    zoom_.zoomTo(ranges);
+    zoom_.zoomTo(ranges, log_);
     requestRepaint();
 }
 
@@ -159,7 +189,7 @@ void TChart::UndoZoom()
 void TChart::ScrollBy(double dx, double dy)
 {
     if (const auto shown = VisibleRanges()) {
-        zoom_.scroll(*shown, dx, dy);
+        zoom_.scroll(*shown, dx, dy, log_);
         requestRepaint();
     }
 }
@@ -167,7 +197,7 @@ void TChart::ScrollBy(double dx, double dy)
 void TChart::ZoomAbout(double factor, double x, double y)
 {
     if (const auto shown = VisibleRanges()) {
-        zoom_.scaleAbout(*shown, factor, x, y);
+        zoom_.scaleAbout(*shown, factor, x, y, log_);
         requestRepaint();
     }
 }

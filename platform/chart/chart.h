@@ -10,8 +10,10 @@
 #include "chart_ranges.h"
 #include "classes.h"
 #include "graphics.h"
+#include "log_axis.h"
 #include "point_arrays.h"
 #include "series_points.h"
+#include "shown_points.h"
 #include "zoom_pan.h"
 
 class ChartView;
@@ -82,6 +84,7 @@ private:
     bool showInLegend_ = true;
     bool repaintAsked_ = false;
     mutable SeriesPoints points_;
+    mutable ShownPointsCache shown_;
 };
 
 // One line of the legend.
@@ -137,10 +140,23 @@ public:
     bool Zoomed() const noexcept { return zoom_.zoomed(); }
     void ZoomTo(const TChartRanges& ranges);
     void UndoZoom();
-    // Moves the visible ranges by dx, dy data units.
+    // Moves the visible ranges by dx, dy units of each axis: data units, decades on a
+    // logarithmic axis.
     void ScrollBy(double dx, double dy);
-    // Scales the visible spans by factor (below 1 zooms in) keeping (x, y) in place.
+    // Scales the visible spans by factor (below 1 zooms in) keeping (x, y) in place; a
+    // logarithmic axis scales its span of decades.
     void ZoomAbout(double factor, double x, double y);
+
+    // Logarithmic axes place values by their decimal logarithm and show only the points with a
+    // place on them: those with X > 0 (Y > 0) on a logarithmic X (Y) axis. Changing an axis shows
+    // the automatic ranges again. The axes stay as they are when the series are freed.
+    LogAxes Logarithmic() const noexcept { return log_; }
+    void SetLogarithmic(LogAxes log);
+    // The points of an active series that the axes show, in order: all of them on linear axes.
+    // Positions of points in the readout count among these.
+    const SeriesPoints& ShownPoints(const TLineSeries& series) const;
+    // How many points of the active series the axes leave out.
+    std::size_t LeftOutPoints() const;
 
 private:
     friend class TLineSeries;
@@ -162,6 +178,7 @@ private:
     int width_ = 400;
     int height_ = 250;
     ZoomPan zoom_;
+    LogAxes log_;
     std::unique_ptr<ChartView> view_;
     // What the last repaint decimated; made by the first one.
     std::unique_ptr<DecimationCache> decimated_;

@@ -16,7 +16,7 @@ std::optional<ChartPoint> NearestChartPoint(const TChart& chart, const Scale& x,
         const TLineSeries& series = *chart.Series(i);
         if (series.Active() && series.Count() > 0) {
             positions.push_back(i);
-            points.push_back(&series.Points());
+            points.push_back(&chart.ShownPoints(series));
         }
     }
     const std::optional<NearestPoint> found = FindNearestPoint(points, x, y, query);
@@ -85,15 +85,27 @@ std::string ShortestNumberText(double value)
     return sign + (exponent.size() < plain.size() ? exponent : plain);
 }
 
-std::string ReadoutText(const TChart& chart, const ChartPoint& point)
+Point ChartPointValues(const TChart& chart, const ChartPoint& point)
 {
-    const TLineSeries& series = *chart.Series(point.series);
-    return chart.LegendText(series) + ": X = " + ShortestNumberText(series.XValue(point.index)) +
-           "; Y = " + ShortestNumberText(series.YValue(point.index));
+    const SeriesPoints& points = chart.ShownPoints(*chart.Series(point.series));
+    const auto i = static_cast<std::size_t>(point.index);
+    return {points.x()[i], points.y()[i]};
+}
+
+std::string ReadoutText(const TChart& chart, const ChartPoint& point, const std::optional<ChartPoint>& pinned)
+{
+    const auto [x, y] = ChartPointValues(chart, point);
+    std::string text = chart.LegendText(*chart.Series(point.series)) + ": X = " + ShortestNumberText(x) +
+                       "; Y = " + ShortestNumberText(y);
+    if (pinned) {
+        const auto [fromX, fromY] = ChartPointValues(chart, *pinned);
+        text += "; dX = " + ShortestNumberText(x - fromX) + "; dY = " + ShortestNumberText(y - fromY);
+    }
+    return text;
 }
 
 std::string ReadoutValuesText(const TChart& chart, const ChartPoint& point)
 {
-    const TLineSeries& series = *chart.Series(point.series);
-    return ShortestNumberText(series.XValue(point.index)) + '\t' + ShortestNumberText(series.YValue(point.index));
+    const auto [x, y] = ChartPointValues(chart, point);
+    return ShortestNumberText(x) + '\t' + ShortestNumberText(y);
 }

@@ -138,7 +138,7 @@ class ChartPicture(unittest.TestCase):
         self.session.click(*self.inside, button=3)
         menu = self.session.wait_for_popup()
         rows = ink_rows(self.session.screenshot(self.session.geometry(menu)), margin=2)
-        self.assertEqual(len(rows), 4, "Copy Picture, Copy Value, Save Picture As..., Show All")
+        self.assertEqual(len(rows), 7, "Copy Picture, Copy Value, Save Picture As..., Show All, a line, the two axes")
         self.session.key("Escape")
         self.session.wait_for_no_popup()
         self.assertEqual(ImageChops.difference(before, self.session.window_shot(self.window))

@@ -39,6 +39,7 @@ ChartContextMenu::ChartContextMenu(TChart& chart, ChartWidget& widget)
                &ChartContextMenu::savePicture);
     showAll_ = addCommand(QStringLiteral("Show &All"), {}, &ChartContextMenu::showAll);
     connect(menu_, &QMenu::aboutToShow, this, [this] { showAll_->setEnabled(chart_.Zoomed()); });
+    addAxisItems();
     // Shift+F10 is the desktop's other key for a context menu; the Menu key arrives as a
     // context menu event.
     auto* keyboardMenu = new QAction(this);
@@ -159,4 +160,28 @@ void ChartContextMenu::savePicture()
 void ChartContextMenu::showAll()
 {
     chart_.UndoZoom();
+}
+
+// The axes' kinds belong to the chart: the items only show and change them.
+void ChartContextMenu::addAxisItems()
+{
+    menu_->addSeparator();
+    const auto addAxisItem = [this](const QString& text, Qt::Key key, bool LogAxes::* axis) {
+        auto* action = new QAction(text, this);
+        action->setCheckable(true);
+        action->setShortcut(QKeySequence(key));
+        action->setShortcutContext(Qt::WidgetShortcut);
+        connect(action, &QAction::triggered, this, [this, axis] {
+            Application->HandleEvent([&] {
+                LogAxes log = chart_.Logarithmic();
+                log.*axis = !(log.*axis);
+                chart_.SetLogarithmic(log);
+            });
+        });
+        connect(menu_, &QMenu::aboutToShow, action, [this, action, axis] { action->setChecked(chart_.Logarithmic().*axis); });
+        widget_.addAction(action);
+        menu_->addAction(action);
+    };
+    addAxisItem(QStringLiteral("Logarithmic &X"), Qt::Key_G, &LogAxes::x);
+    addAxisItem(QStringLiteral("Logarithmic &Y"), Qt::Key_L, &LogAxes::y);
 }

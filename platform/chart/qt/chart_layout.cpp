@@ -4,18 +4,24 @@
 #include <cmath>
 #include <string>
 
+#include "log_axis.h"
 #include "ticks.h"
 
 using namespace layout;
 
 namespace {
 
-AxisTicks NativeTicks(const TickMarks& marks)
+AxisTicks NativeTicks(const TickMarks& marks, std::vector<double> minor = {})
 {
-    AxisTicks ticks{marks.step, marks.values, {}};
+    AxisTicks ticks{marks.step, marks.values, {}, std::move(minor)};
     for (const std::string& label : marks.labels)
         ticks.labels.push_back(QString::fromStdString(label));
     return ticks;
+}
+
+AxisTicks NativeTicks(LogTickMarks marks)
+{
+    return NativeTicks(marks.major, std::move(marks.minor));
 }
 
 int WidestLabel(const AxisTicks& ticks, const QFontMetrics& metrics)
@@ -27,22 +33,27 @@ int WidestLabel(const AxisTicks& ticks, const QFontMetrics& metrics)
 }
 
 // Ticks about two text lines apart.
-AxisTicks LeftTicks(const TAxisRange& range, int height, const QFontMetrics& metrics)
+AxisTicks LeftTicks(const TAxisRange& range, bool log, int height, const QFontMetrics& metrics)
 {
     const int intervals = std::max(1, height / (2 * metrics.height()));
+    if (log)
+        return NativeTicks(LogarithmicTicks(range, intervals));
     return NativeTicks(MakeTickMarks(range, TickStep(range, intervals)));
 }
 
-// Ticks whose labels keep at least a little room between them.
-AxisTicks BottomTicks(const TAxisRange& range, int width, const QFontMetrics& metrics)
+// Ticks whose labels keep at least a little room between them: on a logarithmic axis, the
+// labelled powers of ten (marks.step decades apart) are as far apart as linear ticks would be.
+AxisTicks BottomTicks(const TAxisRange& range, bool log, int width, const QFontMetrics& metrics)
 {
-    const Scale scale(range, 0, width);
+    const Scale scale(range, 0, width, KindOf(log));
     const auto fits = [&](const TickMarks& marks) {
         int widest = 0;
         for (const std::string& label : marks.labels)
             widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(label)));
         return marks.step / std::fabs(scale.unitsPerPixel()) >= widest + 2 * metrics.averageCharWidth();
     };
+    if (log)
+        return NativeTicks(LogarithmicTicks(range, std::max(1, width / 60), fits));
     return NativeTicks(FittingTicks(range, std::max(1, width / 60), fits));
 }
 
@@ -88,6 +99,7 @@ ChartLayout LayOutChart(const TChart& chart, QSize size, const QFontMetrics& met
 {
     ChartLayout layout;
     layout.ranges = chart.VisibleRanges();
+    layout.log = chart.Logarithmic();
     int top = kMargin;
     if (!chart.Title().empty()) {
         layout.title = QRect(0, kMargin, size.width(), metrics.height());
@@ -100,12 +112,18 @@ ChartLayout LayOutChart(const TChart& chart, QSize size, const QFontMetrics& met
         LayOutLegend(layout, size, top, metrics);
         right = layout.legend.left() - 1 - kMargin;
     }
-    const int bottom = size.height() - 1 - kMargin - metrics.height() - kLabelGap - kTickLength;
+    int bottom = size.height() - 1 - kMargin - metrics.height() - kLabelGap - kTickLength;
+    if (layout.log.x || layout.log.y)
+        layout.leftOut = chart.LeftOutPoints();
+    if (layout.leftOut > 0) {
+        layout.leftOutLine = QRect(0, size.height() - kMargin - metrics.height(), size.width(), metrics.height());
+        bottom -= metrics.height() + kLabelGap;
+    }
     int left = kMargin + kTickLength + kLabelGap + metrics.horizontalAdvance(QLatin1Char('0'));
     if (layout.ranges) {
-        layout.left = LeftTicks(layout.ranges->Left, bottom - top, metrics);
+        layout.left = LeftTicks(layout.ranges->Left, layout.log.y, bottom - top, metrics);
         left = std::max(left, kMargin + kTickLength + kLabelGap + WidestLabel(layout.left, metrics));
-        layout.bottom = BottomTicks(layout.ranges->Bottom, right - left, metrics);
+        layout.bottom = BottomTicks(layout.ranges->Bottom, layout.log.x, right - left, metrics);
     }
     layout.plot = QRect(QPoint(left, top), QPoint(std::max(left + 1, right), std::max(top + 1, bottom)));
     return layout;
@@ -122,4 +140,11 @@ QRect ChartLayout::legendEntryRect(std::size_t position, int lineHeight) const
 QString LeftOutText(int count)
 {
     return QStringLiteral("+%1 more").arg(count);
+}
+
+QString LeftOutPointsText(std::size_t count, LogAxes log)
+{
+    const QString where = log.x && log.y ? QStringLiteral("X or Y") : log.x ? QStringLiteral("X") : QStringLiteral("Y");
+    const QString points = count == 1 ? QStringLiteral("point") : QStringLiteral("points");
+    return QStringLiteral("%1 %2 with %3 \u2264 0 left out").arg(count).arg(points, where);
 }

@@ -15,6 +15,8 @@ struct AxisTicks {
     double step = 0;
     std::vector<double> values;
     std::vector<QString> labels;
+    // Unlabelled ticks between the others, on a logarithmic axis.
+    std::vector<double> minor;
 };
 
 // Where each part of a chart goes, in the chart's pixel coordinates.
@@ -34,13 +36,18 @@ struct ChartLayout {
     std::optional<TChartRanges> ranges;
     AxisTicks bottom;
     AxisTicks left;
+    LogAxes log;
+    // The line under the axis that counts the points logarithmic axes leave out; empty when
+    // they leave out none.
+    QRect leftOutLine;
+    std::size_t leftOut = 0;
 
     // The place of the legend's entry at a position (legendEntries.size() for the line that
     // counts those left out), each lineHeight high.
     QRect legendEntryRect(std::size_t position, int lineHeight) const;
 
-    Scale xScale() const { return {ranges->Bottom, double(plot.left()), double(plot.right())}; }
-    Scale yScale() const { return {ranges->Left, double(plot.bottom()), double(plot.top())}; }
+    Scale xScale() const { return {ranges->Bottom, double(plot.left()), double(plot.right()), KindOf(log.x)}; }
+    Scale yScale() const { return {ranges->Left, double(plot.bottom()), double(plot.top()), KindOf(log.y)}; }
 };
 
 namespace layout {
@@ -54,3 +61,5 @@ constexpr int kLegendSample = 20;
 ChartLayout LayOutChart(const TChart& chart, QSize size, const QFontMetrics& metrics);
 // The legend's last line when it leaves entries out.
 QString LeftOutText(int count);
+// The line that counts the points logarithmic axes leave out.
+QString LeftOutPointsText(std::size_t count, LogAxes log);

@@ -61,20 +61,33 @@ void PaintAxisLines(QPainter& painter, const ChartLayout& layout, const QPalette
     if (!layout.ranges)
         return;
     const Scale x = layout.xScale();
-    for (double value : layout.bottom.values) {
+    const auto bottomTick = [&](double value, int length) {
         const int px = qRound(x.toPixel(value));
-        painter.drawLine(px, plot.bottom() + 1, px, plot.bottom() + kTickLength);
-    }
+        painter.drawLine(px, plot.bottom() + 1, px, plot.bottom() + length);
+    };
     const Scale y = layout.yScale();
-    for (double value : layout.left.values) {
+    const auto leftTick = [&](double value, int length) {
         const int py = qRound(y.toPixel(value));
-        painter.drawLine(plot.left() - kTickLength, py, plot.left() - 1, py);
-    }
+        painter.drawLine(plot.left() - length, py, plot.left() - 1, py);
+    };
+    for (double value : layout.bottom.values)
+        bottomTick(value, kTickLength);
+    for (double value : layout.bottom.minor)
+        bottomTick(value, kTickLength / 2);
+    for (double value : layout.left.values)
+        leftTick(value, kTickLength);
+    for (double value : layout.left.minor)
+        leftTick(value, kTickLength / 2);
 }
 
 void PaintAxes(QPainter& painter, const ChartLayout& layout, const QPalette& palette)
 {
     PaintAxisLines(painter, layout, palette);
+    if (layout.leftOut > 0) {
+        painter.setPen(palette.color(QPalette::WindowText));
+        painter.drawText(layout.leftOutLine, Qt::AlignHCenter | Qt::AlignVCenter,
+                         LeftOutPointsText(layout.leftOut, layout.log));
+    }
     if (!layout.ranges)
         return;
     const QRect& plot = layout.plot;
@@ -116,14 +129,22 @@ void PaintColouredSegments(QPainter& painter, LineScope& lines, const SeriesPoin
     }
 }
 
+// A series to draw: its colour and the points the axes show of it.
+struct ShownLine {
+    const SeriesPoints* points;
+    TColor color;
+};
+
 // The series to draw, in their order.
-std::vector<const TLineSeries*> ShownSeries(const TChart& chart)
+std::vector<ShownLine> ShownSeries(const TChart& chart)
 {
-    std::vector<const TLineSeries*> shown;
+    std::vector<ShownLine> shown;
     for (int i = 0; i < chart.SeriesCount(); ++i) {
         const TLineSeries& series = *chart.Series(i);
-        if (series.Active() && series.Count() > 0)
-            shown.push_back(&series);
+        if (!series.Active() || series.Count() == 0)
+            continue;
+        if (const SeriesPoints& points = chart.ShownPoints(series); !points.empty())
+            shown.push_back({&points, series.SeriesColor()});
     }
     return shown;
 }
@@ -131,20 +152,20 @@ std::vector<const TLineSeries*> ShownSeries(const TChart& chart)
 // The decimated lines of the series drawn in one colour, all worked out before any is drawn so
 // that they can be worked out together; none for a series with colours of its own points.
 std::vector<const std::vector<PixelSegment>*> DecimatedLines(DecimationCache& cache,
-                                                             const std::vector<const TLineSeries*>& shown,
+                                                             const std::vector<ShownLine>& shown,
                                                              const Scale& x, const Scale& y, const QRect& plot,
                                                              LinePen pen)
 {
     std::vector<const SeriesPoints*> plain;
-    for (const TLineSeries* series : shown)
-        if (!series->Points().hasPointColors())
-            plain.push_back(&series->Points());
+    for (const ShownLine& line : shown)
+        if (!line.points->hasPointColors())
+            plain.push_back(line.points);
     std::vector<const std::vector<PixelSegment>*> lines =
         cache.lines(plain, x, y, plot.left(), plot.right(), pen);
     std::vector<const std::vector<PixelSegment>*> inOrder;
     auto next = lines.begin();
-    for (const TLineSeries* series : shown)
-        inOrder.push_back(series->Points().hasPointColors() ? nullptr : *next++);
+    for (const ShownLine& line : shown)
+        inOrder.push_back(line.points->hasPointColors() ? nullptr : *next++);
     return inOrder;
 }
 
@@ -157,18 +178,18 @@ void PaintSeries(QPainter& painter, const TChart& chart, DecimationCache& cache,
     const Scale x = layout.xScale();
     const Scale y = layout.yScale();
     const QRectF guard = QRectF(plot).adjusted(-kGuard, -kGuard, kGuard, kGuard);
-    const std::vector<const TLineSeries*> shown = ShownSeries(chart);
+    const std::vector<ShownLine> shown = ShownSeries(chart);
     painter.save();
     painter.setClipRect(plot);
     LineScope lines(painter);
     std::vector<const std::vector<PixelSegment>*> decimated;
     std::vector<QColor> colors;
-    for (const TLineSeries* series : shown)
-        colors.push_back(NativeColor(series->SeriesColor(), palette));
+    for (const ShownLine& line : shown)
+        colors.push_back(NativeColor(line.color, palette));
     if (selection == PointSelection::Decimated) {
         decimated = DecimatedLines(cache, shown, x, y, plot, lines.pen());
-        const bool pointColors = std::any_of(shown.begin(), shown.end(), [](const TLineSeries* series) {
-            return series->Points().hasPointColors();
+        const bool pointColors = std::any_of(shown.begin(), shown.end(), [](const ShownLine& line) {
+            return line.points->hasPointColors();
         });
         if (!pointColors && DrawSeriesInLayers(painter, decimated, colors, plot, guard)) {
             painter.restore();
@@ -176,7 +197,7 @@ void PaintSeries(QPainter& painter, const TChart& chart, DecimationCache& cache,
         }
     }
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        const SeriesPoints& points = shown[i]->Points();
+        const SeriesPoints& points = *shown[i].points;
         const QColor& color = colors[i];
         if (points.hasPointColors()) {
             PaintColouredSegments(painter, lines, points, x, y, color, palette, guard);

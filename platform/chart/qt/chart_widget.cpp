@@ -41,8 +41,11 @@ void ChartWidget::paintEvent(QPaintEvent*)
         ChartViewAccess::trimShownPoints(chart_);
         PaintChart(painter, chart_, ChartViewAccess::decimated(chart_), size(), font(), palette());
         // The chart may have changed under the readout since it was last worked out.
-        if (pointer_ || held_ || readout_)
-            replaceReadout(findReadout(LayOutChart(chart_, size(), painter.fontMetrics())));
+        if (pointer_ || held_ || readout_ || reference_) {
+            const ChartLayout layout = LayOutChart(chart_, size(), painter.fontMetrics());
+            replaceReadout(findReadout(layout));
+            paintReference(painter, layout);
+        }
         if (readout_)
             PaintReadoutMark(painter, readout_->mark, rect(), palette());
         ClearPaintFailure();
@@ -62,6 +65,12 @@ void ChartWidget::paintEvent(QPaintEvent*)
 void ChartWidget::mousePressEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && event->modifiers().testFlag(Qt::ControlModifier)) {
+        pointer_ = event->position();
+        held_.reset();
+        Application->HandleEvent([&] { pinAt(event->position()); });
+        return;
+    }
     if (event->button() == Qt::LeftButton) {
         zoomFrom_ = at;
         zoomTo_ = at;

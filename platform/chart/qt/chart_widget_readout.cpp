@@ -5,11 +5,20 @@
 #include "chart_widget.h"
 #include "line_pen.h"
 #include "native_color.h"
+#include "pinned_mark.h"
 
 namespace {
 
-// How far from the pointer, in pixels, a point may lie to be read out.
+// How far from the pointer, in pixels, a point may lie to be read out. The pointer may be as far
+// outside the plot, so that a point on its frame can be read from either side.
 constexpr double kReadoutRadius = 8;
+
+// The part of the picture whose points can be read: every pixel of the plot, its frame included,
+// which a point's unrounded pixel may miss by less than half a pixel.
+QRectF ReadablePart(const QRect& plot)
+{
+    return QRectF(plot).adjusted(-0.5, -0.5, -0.5, -0.5);
+}
 
 }  // namespace
 
@@ -32,12 +41,27 @@ bool ChartWidget::stillThere(const PinnedPoint& pinned) const
     if (p.series >= chart_.SeriesCount())
         return false;
     const TLineSeries& series = *chart_.Series(p.series);
-    return series.Active() && p.index < series.Count() && series.Points().version() == pinned.version;
+    if (!series.Active() || series.Count() == 0)
+        return false;
+    const SeriesPoints& points = chart_.ShownPoints(series);
+    return std::size_t(p.index) < points.size() && points.version() == pinned.version;
 }
 
 ChartWidget::PinnedPoint ChartWidget::pin(const ChartPoint& point) const
 {
-    return {point, chart_.Series(point.series)->Points().version()};
+    return {point, chart_.ShownPoints(*chart_.Series(point.series)).version()};
+}
+
+std::optional<ChartPoint> ChartWidget::pointNear(QPointF at, const ChartLayout& layout) const
+{
+    const QRect& plot = layout.plot;
+    if (!layout.ranges || !QRectF(plot).adjusted(-kReadoutRadius, -kReadoutRadius, kReadoutRadius - 1,
+                                                 kReadoutRadius - 1).contains(at))
+        return std::nullopt;
+    const QRectF readable = ReadablePart(plot);
+    const PointQuery query{at.x(),          at.y(),         kReadoutRadius, readable.left(),
+                           readable.top(), readable.right(), readable.bottom()};
+    return NearestChartPoint(chart_, layout.xScale(), layout.yScale(), query);
 }
 
 std::optional<ChartWidget::Readout> ChartWidget::findReadout(const ChartLayout& layout)
@@ -46,32 +70,60 @@ std::optional<ChartWidget::Readout> ChartWidget::findReadout(const ChartLayout& 
         held_.reset();
     if (!layout.ranges)
         return std::nullopt;
-    const QRect& plot = layout.plot;
+    if (reference_ && !stillThere(*reference_))
+        reference_.reset();
     if (held_) {
         const Readout readout = readoutOf(held_->point, layout);
         // A held point scrolled out of view keeps its place for the next step but is not shown.
-        if (!QRectF(plot.left(), plot.top(), plot.width() - 1, plot.height() - 1).contains(readout.mark.at))
+        if (!ReadablePart(layout.plot).contains(readout.mark.at))
             return std::nullopt;
         return readout;
     }
-    if (!pointer_ || pointer_->x() < plot.left() || pointer_->x() > plot.right() || pointer_->y() < plot.top() ||
-        pointer_->y() > plot.bottom())
+    if (!pointer_)
         return std::nullopt;
-    const PointQuery query{pointer_->x(), pointer_->y(), kReadoutRadius, double(plot.left()), double(plot.top()),
-                           double(plot.right()),   double(plot.bottom())};
-    const std::optional<ChartPoint> nearest = NearestChartPoint(chart_, layout.xScale(), layout.yScale(), query);
+    const std::optional<ChartPoint> nearest = pointNear(*pointer_, layout);
     if (!nearest)
         return std::nullopt;
     return readoutOf(*nearest, layout);
 }
 
+QPointF ChartWidget::pixelOf(const ChartPoint& point, const ChartLayout& layout) const
+{
+    const Point values = ChartPointValues(chart_, point);
+    return {layout.xScale().toPixel(values.x), layout.yScale().toPixel(values.y)};
+}
+
 ChartWidget::Readout ChartWidget::readoutOf(const ChartPoint& point, const ChartLayout& layout) const
 {
     const TLineSeries& series = *chart_.Series(point.series);
-    const QPointF at(layout.xScale().toPixel(series.XValue(point.index)),
-                     layout.yScale().toPixel(series.YValue(point.index)));
+    const std::optional<ChartPoint> from = reference_ ? std::optional(reference_->point) : std::nullopt;
     return {pin(point),
-            {at, NativeColor(series.SeriesColor(), palette()), QString::fromStdString(ReadoutText(chart_, point))}};
+            {pixelOf(point, layout), NativeColor(series.SeriesColor(), palette()),
+             QString::fromStdString(ReadoutText(chart_, point, from))}};
+}
+
+void ChartWidget::setReference(std::optional<ChartPoint> point)
+{
+    reference_ = point ? std::optional(pin(*point)) : std::nullopt;
+    // The mark of the pinned point moves and every label's differences change: all is drawn again.
+    readout_.reset();
+    refreshReadout();
+    update();
+}
+
+void ChartWidget::pinAt(QPointF at)
+{
+    setReference(pointNear(at, LayOutChart(chart_, size(), fontMetrics())));
+}
+
+void ChartWidget::paintReference(QPainter& painter, const ChartLayout& layout)
+{
+    if (!reference_ || !stillThere(*reference_) || !layout.ranges)
+        return;
+    const QPointF at = pixelOf(reference_->point, layout);
+    if (ReadablePart(layout.plot).contains(at))
+        PaintPinnedMark(painter, at,
+                        NativeColor(chart_.Series(reference_->point.series)->SeriesColor(), palette()));
 }
 
 // Only where the mark was and where it goes needs drawing again: moving the pointer over the

@@ -53,7 +53,7 @@ protected:
 };
 
 const QStringList kUnzoomedItems{"&Copy Picture\tCtrl+C", "-Copy &Value\tCtrl+Shift+C", "&Save Picture As\u2026\tCtrl+S",
-                                 "-Show &All\t"};
+                                 "-Show &All\t", "\t", "Logarithmic &X\tG", "Logarithmic &Y\tL"};
 
 TEST_F(ContextMenu, ARightClickOpensItWhereClickedAndChangesNothing)
 {
@@ -123,8 +123,8 @@ TEST_F(ContextMenu, ShowAllIsOfferedWhenZoomedAndRestoresTheAutomaticRanges)
     chart_.ZoomTo({{20, 40}, {10, 20}});
     rightDrag({300, 150}, {300, 150});
     ASSERT_NE(openMenu(), nullptr);
-    EXPECT_EQ(items().last(), "Show &All\t");
-    openMenu()->actions().last()->trigger();
+    EXPECT_EQ(items()[2], "Show &All\t");
+    openMenu()->actions()[2]->trigger();
     EXPECT_FALSE(chart_.Zoomed());
     EXPECT_EQ(chart_.VisibleRanges(), (TChartRanges{{0, 100}, {0, 50}}));
 }

@@ -132,6 +132,25 @@ TEST_P(Decimation, DrawsTheSamePixelsAsEveryPointWhenZoomed)
     expectSameDrawing({641, 305});
 }
 
+// X from 0 and Y of either sign: the logarithmic axes leave points out, and the decimated line of
+// the others must light the pixels that joining each of them does.
+TEST_P(Decimation, DrawsTheSamePixelsAsEveryPointOnLogarithmicAxes)
+{
+    for (const LogAxes log : {LogAxes{true, false}, LogAxes{false, true}, LogAxes{true, true}}) {
+        chart_.SetLogarithmic(log);
+        if (!chart_.AutomaticRanges())
+            continue;
+        SCOPED_TRACE(std::string("logarithmic ") + (log.x ? "X" : "") + (log.y ? "Y" : ""));
+        expectSameDrawing({641, 305});
+        expectSameDrawing({1920, 1080});
+        expectSameDrawing({641, 305}, 1.5);
+        const TChartRanges all = *chart_.AutomaticRanges();
+        chart_.ZoomAbout(0.05, std::sqrt(all.Bottom.Minimum * all.Bottom.Maximum),
+                         std::sqrt(all.Left.Minimum * all.Left.Maximum));
+        expectSameDrawing({641, 305});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(DataSets, Decimation, ::testing::ValuesIn(kDataSets));
 
 TEST(Decimation, HiddenSeriesAreNotDrawn)

@@ -70,7 +70,7 @@ TEST_F(Keyboard, KeysTheChartDoesNotUseGoOnToTheWindow)
 {
     for (const auto& [key, modifiers] : {std::pair{Qt::Key_F10, Qt::KeyboardModifiers()},
                                          {Qt::Key_Left, Qt::ControlModifier},
-                                         {Qt::Key_Up, Qt::ShiftModifier},
+                                         {Qt::Key_Up, Qt::AltModifier},
                                          {Qt::Key_A, Qt::KeyboardModifiers()}})
         EXPECT_FALSE(press(key, modifiers)) << key;
     EXPECT_FALSE(chart_.Zoomed());

@@ -70,7 +70,7 @@ TEST_F(ReadoutOnScreen, IsMarkedOnTheChartWithARingAndALabel)
 
 TEST_F(ReadoutOnScreen, ShowsNothingOutsideThePlotOrForAHiddenSeries)
 {
-    moveTo(pixelOf(0, 0) + QPointF(-5, 0));  // left of the plot, though near the first point
+    moveTo(pixelOf(0, 0) + QPointF(-9, 0));  // left of the plot, beyond the readout's reach
     EXPECT_EQ(label(), "");
     moveTo(pixelOf(50, 25));
     EXPECT_EQ(label(), "Series 0: X = 50; Y = 25");

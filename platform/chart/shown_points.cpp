@@ -1,0 +1,37 @@
+#include "shown_points.h"
+
+namespace {
+
+// Without a look at every point: X ascends, so the first X is the lowest, and the Y range is
+// kept as points arrive.
+bool EveryPointHasPlace(const SeriesPoints& points, LogAxes log)
+{
+    if (points.empty())
+        return true;
+    return !(log.x && points.x()[0] <= 0) && !(log.y && points.yRange()->Minimum <= 0);
+}
+
+}  // namespace
+
+const SeriesPoints& ShownPointsCache::of(const SeriesPoints& points, LogAxes log)
+{
+    const Key key{points.version(), log};
+    if (key_ == key)
+        return copy_ ? *copy_ : points;
+    key_ = key;
+    copy_.reset();
+    leftOut_ = 0;
+    if (EveryPointHasPlace(points, log))
+        return points;
+    copy_ = std::make_unique<SeriesPoints>();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const double x = points.x()[i];
+        const double y = points.y()[i];
+        if (HasPlace(x, y, log))
+            copy_->add(x, y, points.label(i), points.color(i));
+        else
+            ++leftOut_;
+    }
+    copy_->arrange();
+    return *copy_;
+}
