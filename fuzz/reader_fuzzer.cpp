@@ -10,7 +10,7 @@
 #include "program_reader.h"
 #include "reader_input.h"
 #include "reference_reader.h"
-#include "series_reader.h"
+#include "series_load.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -25,6 +24,9 @@ struct SeriesReaderOptions {
 };
 
 struct ChunkBuffer;
+struct ChunkPoints;
+class ChunkedParse;
+class LoadMemory;
 class ReadOnlyFile;
 class WorkerPool;
 
@@ -62,9 +64,9 @@ public:
     SeriesReader(const SeriesReader&) = delete;
     SeriesReader& operator=(const SeriesReader&) = delete;
 
-    // Called on the caller's thread about every 5 ms while it waits for the workers, and at the
-    // end of a read when the last call is that long ago (so that a run of short reads still
-    // calls it that often), with the bytes of the file dealt with so far and in all; returning
+    // Called on the caller's thread about every kWaitingInterval (waited_batch.h) while it waits
+    // for the workers, and at the end of a read when the last call is that long ago (so that a
+    // run of short reads still calls it that often), with the bytes of the file dealt with so far and in all; returning
     // false cancels the read.
     using Waiting = std::function<bool(std::uint64_t done, std::uint64_t total)>;
     // The same, told too whether the points are being put in order by X, which takes a while
@@ -91,7 +93,13 @@ private:
     std::uint64_t ReadFile(const std::string& name, const StepWaiting& waiting, SeriesFileRead& read);
     // Reads in one pass when given a second buffer for each thread (spares) and the file fits.
     void ReadOpenFile(const ReadOnlyFile& file, const StepWaiting& waiting, WorkerPool& pool, ChunkBuffer* buffers,
-                      ChunkBuffer* spares, std::optional<std::uint64_t> available, SeriesFileRead& read);
+                      ChunkBuffer* spares, const LoadMemory& memory, SeriesFileRead& read);
+    bool ReadInOnePass(ChunkedParse& parse, std::size_t room, std::uint64_t pointsAvailable, ChunkBuffer* spares,
+                       std::vector<ChunkPoints>& chunks, SeriesFileRead& read);
+    bool ReadInTwoPasses(ChunkedParse& parse, const LoadMemory& memory, std::vector<ChunkPoints>& chunks,
+                         SeriesFileRead& read);
+    void SortOrDrop(SeriesFileRead& read, const LoadMemory& memory, const StepWaiting& waiting, std::uint64_t size,
+                    WorkerPool& pool);
     void Sort(PointArrays& points, const StepWaiting& waiting, std::uint64_t size, WorkerPool& pool);
     static std::vector<SeriesFileRead> FirstUnread(std::vector<SeriesFileRead> reads, const std::vector<char>& done,
                                                    const std::exception_ptr& failure);
@@ -99,39 +107,4 @@ private:
     SeriesReaderOptions options_;
     std::unique_ptr<Workers> workers_;
     std::chrono::steady_clock::time_point lastWaited_ = std::chrono::steady_clock::now();
-};
-
-// Where a load of a list of files stands.
-struct LoadProgress {
-    const std::string& file; // the file in hand
-    std::uint64_t done;      // bytes of all the files dealt with
-    std::uint64_t total;     // bytes of all the files, as they were listed
-    bool sorting;            // the file's points are being put in order by X
-};
-
-// The files of a load, read one after another with one reader, with the progress across them.
-class SeriesLoad {
-public:
-    // Called as SeriesReader::Waiting is; returning false cancels the load.
-    using Waiting = std::function<bool(const LoadProgress& progress)>;
-
-    // Each file's size is taken here, once, for the progress.
-    SeriesLoad(std::vector<std::string> names, Waiting waiting, SeriesReaderOptions options = {});
-
-    // The next file's read, in the order of the list; the caller stops at the first that failed.
-    // A run of small files is read side by side the first time one of them is asked for.
-    SeriesFileRead ReadNext();
-
-private:
-    void ReadAhead();
-
-    std::vector<std::string> names_;
-    std::vector<std::uint64_t> sizes_;
-    std::uint64_t total_ = 0;
-    std::uint64_t before_ = 0; // the bytes of the files before the next one
-    std::size_t next_ = 0;
-    Waiting waiting_;
-    std::size_t chunkSize_;
-    SeriesReader reader_;
-    std::deque<SeriesFileRead> ahead_; // the reads of the files from the next one on
 };

@@ -32,7 +32,7 @@
 #include "first_touch.h"
 #include "read_only_file.h"
 #include "series_file.h"
-#include "series_reader.h"
+#include "series_load.h"
 #include "text_chunks.h"
 #include "usable_cpus.h"
 #include "worker_pool.h"

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "series_file.h"
-#include "series_reader.h"
+#include "series_load.h"
 #include "sysutils.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "series_file.h"
-#include "series_reader.h"
+#include "series_load.h"
 #include "sysutils.h"
 
 #include "scratch_directory.h"
@@ -560,7 +560,7 @@ TEST(SeriesReader, AWaitingFunctionThatThrowsAtTheEndOfAReadIsItsFailure)
     EXPECT_THROW(std::rethrow_exception(read.failure), EConvertError);
 }
 
-// A run of short reads still tells the caller where it stands every 30 ms or so: a read that
+// A run of short reads still tells the caller where it stands every few milliseconds: a read that
 // ends when the last call is that long ago calls once more, with the whole file dealt with, and
 // Cancel there ends the read with EAbort, its points kept.
 TEST(SeriesReader, CallsTheWaitingFunctionAtTheEndOfAReadWhenTheLastCallIsLongAgo)
