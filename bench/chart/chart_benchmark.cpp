@@ -28,8 +28,8 @@
 
 #include "chart.h"
 #include "chart_native.h"
+#include "line_by_line_reader.h"
 #include "readout_benchmark.h"
-#include "series_file.h"
 
 namespace fs = std::filesystem;
 

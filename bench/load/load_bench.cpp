@@ -31,6 +31,7 @@
 #include "chart_native.h"
 #include "first_touch.h"
 #include "read_only_file.h"
+#include "line_by_line_reader.h"
 #include "series_file.h"
 #include "series_load.h"
 #include "text_chunks.h"

@@ -10,13 +10,9 @@
 #include "readout.h"
 #include "sysutils.h"
 
-namespace {
+#include "decimal_separator.h"
 
-class SeparatorScope {
-public:
-    explicit SeparatorScope(char separator) { FormatSettings.DecimalSeparator = separator; }
-    ~SeparatorScope() { FormatSettings.DecimalSeparator = '.'; }
-};
+namespace {
 
 TEST(ReadoutNumbers, AreTheShortestTextThatReadsBackTheSameWithTheRegionalSeparator)
 {
@@ -38,7 +34,7 @@ TEST(ReadoutNumbers, AreTheShortestTextThatReadsBackTheSameWithTheRegionalSepara
     };
     for (const Row& row : rows) {
         EXPECT_EQ(ShortestNumberText(row.value), row.fullStop);
-        const SeparatorScope comma(',');
+        const ScopedDecimalSeparator comma(',');
         EXPECT_EQ(ShortestNumberText(row.value), row.comma);
         EXPECT_EQ(StrToFloat(row.comma), row.value) << row.comma;
     }

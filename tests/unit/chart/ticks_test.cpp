@@ -5,6 +5,8 @@
 #include "sysutils.h"
 #include "ticks.h"
 
+#include "decimal_separator.h"
+
 namespace {
 
 TEST(Ticks, NiceStepIsOneTwoOrFiveTimesAPowerOfTen)
@@ -57,12 +59,10 @@ TEST(Ticks, LabelsShowTheDecimalsTheStepNeedsWithTheUsersSeparator)
         {3e20, 1e20, ',', "3e+20"},
         {1.5e-11, 5e-12, ',', "1,5e-11"},
     };
-    const char saved = FormatSettings.DecimalSeparator;
     for (const Case& c : cases) {
-        FormatSettings.DecimalSeparator = c.separator;
+        const ScopedDecimalSeparator use(c.separator);
         EXPECT_EQ(TickLabel(c.value, c.step), c.label) << c.value;
     }
-    FormatSettings.DecimalSeparator = saved;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-#include "series_file.h"
+#include "program_reader.h"
+#include "reference_reader.h"
 #include "series_load.h"
 #include "sysutils.h"
 
@@ -30,102 +31,9 @@ using namespace std::string_literals;
 
 namespace {
 
-struct Point {
-    std::uint64_t x;
-    std::uint64_t y;
-    friend bool operator==(const Point&, const Point&) = default;
-};
-
-// What loading a list of files gives, file by file, up to the first failure.
-struct Load {
-    std::vector<std::vector<Point>> files;
-    std::string failureClass;
-    std::string failureMessage;
-};
-
 std::string ClassOf(const std::exception& e)
 {
     return typeid(e).name();
-}
-
-Point Bits(double x, double y)
-{
-    return {std::bit_cast<std::uint64_t>(x), std::bit_cast<std::uint64_t>(y)};
-}
-
-// The sequential reader, with the points put in the order a line series keeps them.
-Load LoadSequentially(const std::vector<std::string>& names)
-{
-    Load load;
-    try {
-        for (const std::string& name : names) {
-            std::vector<std::pair<double, double>> points;
-            load.files.emplace_back();
-            try {
-                ReadSeriesFile(name, [&](double x, double y) { points.emplace_back(x, y); });
-            } catch (...) {
-                std::stable_sort(points.begin(), points.end(),
-                                 [](const auto& a, const auto& b) { return a.first < b.first; });
-                for (const auto& [x, y] : points)
-                    load.files.back().push_back(Bits(x, y));
-                throw;
-            }
-            std::stable_sort(points.begin(), points.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
-            for (const auto& [x, y] : points)
-                load.files.back().push_back(Bits(x, y));
-        }
-    } catch (const std::exception& e) {
-        load.failureClass = ClassOf(e);
-        load.failureMessage = e.what();
-    }
-    return load;
-}
-
-// Adds what reading one file gave to the load; false when the load stops there.
-bool Add(Load& load, const std::string& name, const SeriesFileRead& read)
-{
-    const PointArrays& points = read.points;
-    load.files.emplace_back();
-    for (std::size_t i = 0; i < points.Count; ++i)
-        load.files.back().push_back(Bits(points.X.data()[i], points.Y.data()[i]));
-    if (points.Count > 0) {
-        const auto [low, high] = std::minmax_element(points.Y.data(), points.Y.data() + points.Count);
-        EXPECT_EQ(points.YMinimum, *low) << name;
-        EXPECT_EQ(points.YMaximum, *high) << name;
-    }
-    EXPECT_TRUE(points.Ascending) << name;
-    if (!read.failure)
-        return true;
-    try {
-        std::rethrow_exception(read.failure);
-    } catch (const std::exception& e) {
-        load.failureClass = ClassOf(e);
-        load.failureMessage = e.what();
-    }
-    return false;
-}
-
-Load LoadInParallel(const std::vector<std::string>& names, SeriesReaderOptions options)
-{
-    Load load;
-    SeriesReader reader(std::move(options));
-    for (const std::string& name : names)
-        if (!Add(load, name, reader.Read(name)))
-            break;
-    return load;
-}
-
-// The files through the load of a list, as the command reads them: runs of files of one chunk
-// side by side.
-Load LoadTheList(const std::vector<std::string>& names, SeriesReaderOptions options)
-{
-    Load load;
-    SeriesLoad list(names, {}, std::move(options));
-    for (const std::string& name : names)
-        if (!Add(load, name, list.ReadNext()))
-            break;
-    return load;
 }
 
 // A file's bytes, or a FIFO or directory in its place.
@@ -245,16 +153,15 @@ TEST_P(ReaderAgreement, MatchesTheSequentialReaderAtAnyChunkSize)
 {
     ScratchDirectory scratch;
     const std::vector<std::string> names = MakeFiles(GetParam().files);
-    const Load expected = LoadSequentially(names);
+    const ReadOutcome expected = InXOrder(ReadLineByLine(names));
     for (const Forcing& forcing : kForcings)
         for (const bool wholeList : {false, true}) {
             const SeriesReaderOptions options{forcing.chunkSize, forcing.threads, {}};
-            const Load load = wholeList ? LoadTheList(names, options) : LoadInParallel(names, options);
-            SCOPED_TRACE("chunks of " + std::to_string(forcing.chunkSize) + " bytes, "
-                         + std::to_string(forcing.threads) + " threads" + (wholeList ? ", the whole list" : ""));
-            EXPECT_EQ(load.files, expected.files);
-            EXPECT_EQ(load.failureClass, expected.failureClass);
-            EXPECT_EQ(load.failureMessage, expected.failureMessage);
+            SeriesReader reader(options);
+            const ReadOutcome read = wholeList ? ReadFileList(options, names) : ReadFiles(reader, names);
+            EXPECT_EQ(OutcomeDifference(expected, read), "")
+                << "chunks of " << forcing.chunkSize << " bytes, " << forcing.threads << " threads"
+                << (wholeList ? ", the whole list" : "");
         }
 }
 
@@ -303,21 +210,17 @@ TEST_P(Passes, OnePassReadsAsTwoDo)
     ScratchDirectory scratch;
     const std::string& text = GetParam().text;
     ScratchDirectory::WriteFile("s1.dat", text);
-    const Load expected = LoadSequentially({"s1.dat"});
+    const ReadOutcome expected = InXOrder(ReferenceRead({text}, '.'));
     for (const Forcing& forcing : {Forcing{1, 1}, Forcing{1, 4}, Forcing{3, 2}, Forcing{5, 7}, Forcing{64, 8},
                                    Forcing{1 << 20, 0}}) {
         SCOPED_TRACE("chunks of " + std::to_string(forcing.chunkSize) + " bytes, "
                      + std::to_string(forcing.threads) + " threads");
         SeriesReader onePass({forcing.chunkSize, forcing.threads, {}});
+        EXPECT_EQ(OutcomeDifference(expected, ReadFiles(onePass, {"s1.dat"})), "");
         const SeriesFileRead read = onePass.Read("s1.dat");
         EXPECT_EQ(read.points.X.size(), read.points.Count);
-        Load once;
-        Add(once, "s1.dat", read);
-        const Load twice = LoadInParallel({"s1.dat"}, TwoPasses(forcing, text.size()));
-        EXPECT_EQ(once.files, expected.files);
-        EXPECT_EQ(once.failureMessage, expected.failureMessage);
-        EXPECT_EQ(twice.files, expected.files);
-        EXPECT_EQ(twice.failureMessage, expected.failureMessage);
+        SeriesReader twoPasses(TwoPasses(forcing, text.size()));
+        EXPECT_EQ(OutcomeDifference(expected, ReadFiles(twoPasses, {"s1.dat"})), "");
     }
 }
 
@@ -328,11 +231,12 @@ TEST(SeriesReader, FailsAtTheFileThatCannotBeOpenedAndReadsNoneAfterIt)
     ScratchDirectory scratch;
     const std::vector<std::string> names =
         MakeFiles({Bytes("1 2\n"), File{File::Kind::Fifo, {}}, Bytes("3 4\n")});
-    const Load load = LoadInParallel(names, {4, 2, {}});
+    SeriesReader reader({4, 2, {}});
+    const ReadOutcome load = ReadFiles(reader, names);
     ASSERT_EQ(load.files.size(), 2u);
     EXPECT_EQ(load.files[0].size(), 1u);
     EXPECT_TRUE(load.files[1].empty());
-    EXPECT_EQ(load.failureMessage, "Cannot open file s2.dat");
+    EXPECT_EQ(load.message, "Cannot open file s2.dat");
 }
 
 TEST(SeriesReader, StopsAtTheFirstNulOfAHugeSparseFile)
@@ -703,14 +607,6 @@ std::string CountingLines(int count)
     return text;
 }
 
-// What the sequential reader gives for the first length bytes of the text.
-Load LoadPrefix(const std::string& text, std::size_t length)
-{
-    ScratchDirectory scratch;
-    ScratchDirectory::WriteFile("s1.dat", text.substr(0, length));
-    return LoadSequentially({"s1.dat"});
-}
-
 // Cuts the file at random lengths and writes it back, on a thread of its own.
 class CuttingWriter {
 public:
@@ -756,17 +652,17 @@ TEST(SeriesReader, FileCutAndWrittenBackGivesWhatSomePrefixGives)
     for (const Forcing forcing : {Forcing{1000, 4}, Forcing{4096, 8}, Forcing{333, 3}}) {
         CuttingWriter writer(here, text);
         for (int read = 0; read < 40; ++read) {
-            const Load load = LoadInParallel({here}, {forcing.chunkSize, forcing.threads, {}});
+            SeriesReader reader({forcing.chunkSize, forcing.threads, {}});
+            const ReadOutcome load = ReadFiles(reader, {here});
             // The prefixes that end in the line of the last point or the one after it.
             const std::size_t count = load.files[0].size();
             const std::size_t from = lineStarts[count > 0 ? count - 1 : 0];
             const std::size_t to = lineStarts[std::min(count + 1, lineStarts.size() - 1)];
             bool legal = false;
             for (std::size_t length = from; length <= to && !legal; ++length) {
-                const Load prefix = LoadPrefix(text, length);
-                legal = prefix.files == load.files && prefix.failureMessage == load.failureMessage;
+                legal = OutcomeDifference(ReferenceRead({text.substr(0, length)}, '.'), load).empty();
             }
-            ASSERT_TRUE(legal) << count << " points, failure \"" << load.failureMessage << "\", chunks of "
+            ASSERT_TRUE(legal) << count << " points, failure \"" << load.message << "\", chunks of "
                                << forcing.chunkSize;
         }
     }
