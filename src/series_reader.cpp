@@ -23,7 +23,7 @@ namespace {
 
 // Worker threads, and the turn that the readers using them take, a read at a time.
 struct ReadingPool {
-    explicit ReadingPool(unsigned threads) : pool(threads) {}
+    ReadingPool(unsigned threads, const WorkerPool::ThreadStarter& start) : pool(threads, start) {}
     WorkerPool pool;
     std::mutex turn;
 };
@@ -33,15 +33,21 @@ struct ReadingPool {
 // the load freed, as would anything allocated on the heap above what the load took.
 ReadingPool& SharedReadingPool()
 {
-    static ReadingPool shared(UsableCpus());
+    static ReadingPool shared(UsableCpus(), WorkerPool::StartThread);
     return shared;
+}
+
+std::unique_ptr<ReadingPool> MakeOwnPool(const SeriesReaderOptions& options)
+{
+    const unsigned threads = options.threads != 0 ? options.threads : UsableCpus();
+    return std::make_unique<ReadingPool>(threads, options.startThread ? options.startThread : WorkerPool::StartThread);
 }
 
 }  // namespace
 
 struct SeriesReader::Workers {
-    explicit Workers(unsigned threads)
-        : own(threads != 0 ? std::make_unique<ReadingPool>(threads) : nullptr),
+    explicit Workers(const SeriesReaderOptions& options)
+        : own(options.threads != 0 || options.startThread ? MakeOwnPool(options) : nullptr),
           reading(own ? *own : SharedReadingPool()), buffers(reading.pool.Threads()), spares(reading.pool.Threads())
     {
     }
@@ -49,7 +55,7 @@ struct SeriesReader::Workers {
     // A pool of the reader's own or the one readers share, not the chart's: while a file is
     // read, the caller waits for the batch and keeps the window alive, and a repaint then runs
     // on the chart's pool, which must not wait for the reader's batch to end.
-    std::unique_ptr<ReadingPool> own;  // when the reader was given a number of threads
+    std::unique_ptr<ReadingPool> own;  // when the reader was given threads of its own
     ReadingPool& reading;
     // One scratch buffer for each thread's chunk: the caller's too, which reads alone when the
     // system gives no worker. They go with the reader.
@@ -117,7 +123,7 @@ std::uint64_t SeriesReader::ReadFile(const std::string& name, const StepWaiting&
 {
     const ReadOnlyFile file(name);
     if (!workers_)
-        workers_ = std::make_unique<Workers>(options_.threads);
+        workers_ = std::make_unique<Workers>(options_);
     const std::size_t chunkSize = std::max<std::size_t>(1, options_.chunkSize);
     const auto reserved = static_cast<std::size_t>(std::min<std::uint64_t>(chunkSize, file.Size()));
     for (ChunkBuffer& buffer : workers_->buffers)
@@ -221,7 +227,7 @@ std::vector<SeriesFileRead> SeriesReader::ReadSideBySide(const std::vector<std::
                                                          const BatchWaiting& waiting)
 {
     if (!workers_)
-        workers_ = std::make_unique<Workers>(options_.threads);
+        workers_ = std::make_unique<Workers>(options_);
     const std::lock_guard turn(workers_->reading.turn);
     WorkerPool& pool = workers_->reading.pool;
     // The workers allocate no buffer of their own (see ReserveChunk).

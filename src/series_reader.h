@@ -1,6 +1,7 @@
 #pragma once
 
 #include "point_arrays.h"
+#include "worker_pool.h"
 
 #include <chrono>
 #include <cstddef>
@@ -21,6 +22,9 @@ struct SeriesReaderOptions {
     unsigned threads = 0;
     // The bytes the process may still take; empty asks the system (AvailableMemory).
     std::function<std::optional<std::uint64_t>()> availableMemory;
+    // Starts the reader's worker threads; empty starts them as the system gives them, shared by
+    // every reader with the default number of threads. Tests pass one that refuses some or all.
+    WorkerPool::ThreadStarter startThread;
 };
 
 struct ChunkBuffer;
@@ -28,7 +32,6 @@ struct ChunkPoints;
 class ChunkedParse;
 class LoadMemory;
 class ReadOnlyFile;
-class WorkerPool;
 
 // What reading one series data file gave.
 struct SeriesFileRead {

@@ -14,9 +14,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <stdexcept>
+#include <system_error>
 #include <sys/stat.h>
 #include <thread>
 #include <typeinfo>
@@ -147,6 +149,17 @@ std::vector<std::string> MakeFiles(const std::vector<File>& files)
 
 class ReaderAgreement : public testing::TestWithParam<ReaderCase> {};
 
+// A thread starter that lets the reader start only so many threads, then refuses as under a
+// control group's pids.max; counts the threads asked for.
+WorkerPool::ThreadStarter StartingOnly(unsigned allowed, std::shared_ptr<unsigned> asked)
+{
+    return [allowed, asked](WorkerThread::Body body) {
+        if ((*asked)++ >= allowed)
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        return WorkerPool::StartThread(std::move(body));
+    };
+}
+
 }
 
 TEST_P(ReaderAgreement, MatchesTheSequentialReaderAtAnyChunkSize)
@@ -163,6 +176,15 @@ TEST_P(ReaderAgreement, MatchesTheSequentialReaderAtAnyChunkSize)
                 << "chunks of " << forcing.chunkSize << " bytes, " << forcing.threads << " threads"
                 << (wholeList ? ", the whole list" : "");
         }
+    // Refused some of its threads or all, a reader works with those it got, down to the caller's.
+    for (const unsigned allowed : {0u, 1u}) {
+        const auto asked = std::make_shared<unsigned>(0);
+        SeriesReader reader({3, 4, {}, StartingOnly(allowed, asked)});
+        EXPECT_EQ(OutcomeDifference(expected, ReadFiles(reader, names)), "") << allowed << " threads allowed";
+        EXPECT_EQ(OutcomeDifference(expected, ReadFileList({2, 4, {}, StartingOnly(allowed, asked)}, names)), "")
+            << allowed << " threads allowed, the whole list";
+        EXPECT_GT(*asked, allowed);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReaderAgreement, testing::ValuesIn(kCases));
