@@ -49,7 +49,7 @@ std::string DifferenceFromReference(ProgramReader& program, const ReaderInput& i
     std::string difference =
         Named("ReadSeriesFile", input, OutcomeDifference(expected, program.Read(input.contents, input.separator)));
     const ReadOutcome inXOrder = InXOrder(expected);
-    SeriesReaderOptions options{input.chunkSize, input.threads, {}};
+    SeriesReaderOptions options{input.chunkSize, input.threads, {}, {}};
     if (difference.empty()) {
         SeriesReader reader(options);
         difference = Named("SeriesReader", input,
@@ -57,7 +57,7 @@ std::string DifferenceFromReference(ProgramReader& program, const ReaderInput& i
     }
     const std::optional<std::uint64_t> memory = input.twoPasses ? MemoryForTwoPasses(input, expected) : std::nullopt;
     if (difference.empty() && memory) {
-        SeriesReader reader({input.chunkSize, input.threads, [memory] { return memory; }});
+        SeriesReader reader({input.chunkSize, input.threads, [memory] { return memory; }, {}});
         difference = Named("SeriesReader in two passes", input,
                            OutcomeDifference(inXOrder, program.Read(reader, input.contents, input.separator)));
     }

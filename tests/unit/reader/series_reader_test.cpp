@@ -169,7 +169,7 @@ TEST_P(ReaderAgreement, MatchesTheSequentialReaderAtAnyChunkSize)
     const ReadOutcome expected = InXOrder(ReadLineByLine(names));
     for (const Forcing& forcing : kForcings)
         for (const bool wholeList : {false, true}) {
-            const SeriesReaderOptions options{forcing.chunkSize, forcing.threads, {}};
+            const SeriesReaderOptions options{forcing.chunkSize, forcing.threads, {}, {}};
             SeriesReader reader(options);
             const ReadOutcome read = wholeList ? ReadFileList(options, names) : ReadFiles(reader, names);
             EXPECT_EQ(OutcomeDifference(expected, read), "")
@@ -197,7 +197,7 @@ namespace {
 SeriesReaderOptions TwoPasses(const Forcing& forcing, std::size_t size)
 {
     const std::uint64_t memory = (size / 4 + 1) * 16 - 1;
-    return {forcing.chunkSize, forcing.threads, [memory] { return std::optional<std::uint64_t>(memory); }};
+    return {forcing.chunkSize, forcing.threads, [memory] { return std::optional<std::uint64_t>(memory); }, {}};
 }
 
 struct PassesCase {
@@ -237,7 +237,7 @@ TEST_P(Passes, OnePassReadsAsTwoDo)
                                    Forcing{1 << 20, 0}}) {
         SCOPED_TRACE("chunks of " + std::to_string(forcing.chunkSize) + " bytes, "
                      + std::to_string(forcing.threads) + " threads");
-        SeriesReader onePass({forcing.chunkSize, forcing.threads, {}});
+        SeriesReader onePass({forcing.chunkSize, forcing.threads, {}, {}});
         EXPECT_EQ(OutcomeDifference(expected, ReadFiles(onePass, {"s1.dat"})), "");
         const SeriesFileRead read = onePass.Read("s1.dat");
         EXPECT_EQ(read.points.X.size(), read.points.Count);
@@ -253,7 +253,7 @@ TEST(SeriesReader, FailsAtTheFileThatCannotBeOpenedAndReadsNoneAfterIt)
     ScratchDirectory scratch;
     const std::vector<std::string> names =
         MakeFiles({Bytes("1 2\n"), File{File::Kind::Fifo, {}}, Bytes("3 4\n")});
-    SeriesReader reader({4, 2, {}});
+    SeriesReader reader({4, 2, {}, {}});
     const ReadOutcome load = ReadFiles(reader, names);
     ASSERT_EQ(load.files.size(), 2u);
     EXPECT_EQ(load.files[0].size(), 1u);
@@ -276,7 +276,7 @@ TEST(SeriesReader, RefusesPointsThatDoNotFitInTheMemoryLeft)
     ScratchDirectory scratch;
     ScratchDirectory::WriteFile("s1.dat", "1 2\n3 4\n5 6\n");
     const auto withMemory = [](std::uint64_t bytes) {
-        return SeriesReader({4, 2, [bytes] { return std::optional<std::uint64_t>(bytes); }}).Read("s1.dat");
+        return SeriesReader({4, 2, [bytes] { return std::optional<std::uint64_t>(bytes); }, {}}).Read("s1.dat");
     };
     const SeriesFileRead tooLittle = withMemory(3 * 16 - 1);
     EXPECT_EQ(tooLittle.points.Count, 0u);
@@ -306,7 +306,7 @@ TEST(SeriesReader, RefusesTheLinesThatDoNotFitInTheMemoryLeftInOnePassAsInTwo)
         for (const Forcing forcing : {Forcing{4, 2}, Forcing{1, 3}, Forcing{1 << 20, 0}}) {
             const std::uint64_t memory = memoryCase.memory;
             const SeriesFileRead read =
-                SeriesReader({forcing.chunkSize, forcing.threads, [memory] { return std::optional<std::uint64_t>(memory); }})
+                SeriesReader({forcing.chunkSize, forcing.threads, [memory] { return std::optional<std::uint64_t>(memory); }, {}})
                     .Read("s1.dat");
             SCOPED_TRACE(std::to_string(memory) + " bytes, chunks of " + std::to_string(forcing.chunkSize));
             EXPECT_EQ(read.points.Count, memoryCase.refused ? 0u : 1u);
@@ -325,7 +325,7 @@ TEST(SeriesReader, CancelledKeepsAPrefixOfThePointsAndFailsWithEAbort)
         text += std::to_string(i) + " " + std::to_string(i % 7) + "\n";
     ScratchDirectory::WriteFile("s1.dat", text);
     int calls = 0;
-    const SeriesFileRead read = SeriesReader({256, 1, {}}).Read("s1.dat", [&calls](std::uint64_t done, std::uint64_t total) {
+    const SeriesFileRead read = SeriesReader({256, 1, {}, {}}).Read("s1.dat", [&calls](std::uint64_t done, std::uint64_t total) {
         EXPECT_LE(done, total);
         ++calls;
         return false;
@@ -368,7 +368,7 @@ TEST_P(SortMemory, KeepsThePointsOnlyWhenTheirSortFits)
     ScratchDirectory::WriteFile("s1.dat", sortCase.bytes);
     const std::uint64_t memory = sortCase.memory;
     const SeriesFileRead read =
-        SeriesReader({4, 2, [memory] { return std::optional<std::uint64_t>(memory); }}).Read("s1.dat");
+        SeriesReader({4, 2, [memory] { return std::optional<std::uint64_t>(memory); }, {}}).Read("s1.dat");
     EXPECT_EQ(read.points.Count, sortCase.points);
     EXPECT_TRUE(std::is_sorted(read.points.X.data(), read.points.X.data() + read.points.Count));
     if (sortCase.failureClass.empty()) {
@@ -421,7 +421,7 @@ TEST(SeriesReader, AWaitingFunctionThatThrowsEndsTheReadWithItsFailure)
     ScratchDirectory scratch;
     WriteSlowFile("s1.dat");
     ScratchDirectory::WriteFile("s2.dat", "1 2\n3 4\n");
-    SeriesReader reader({64, 1, {}});
+    SeriesReader reader({64, 1, {}, {}});
     int calls = 0;
     const SeriesFileRead thrown = reader.Read("s1.dat", [&calls](std::uint64_t, std::uint64_t) -> bool {
         ++calls;
@@ -446,7 +446,7 @@ TEST(SeriesReader, TellsTheBytesDealtWithUpToTheWholeFile)
     WriteSlowFile("s1.dat");
     std::vector<std::uint64_t> done;
     std::uint64_t size = 0;
-    const SeriesFileRead read = SeriesReader({64, 1, {}}).Read("s1.dat", [&](std::uint64_t bytes, std::uint64_t total) {
+    const SeriesFileRead read = SeriesReader({64, 1, {}, {}}).Read("s1.dat", [&](std::uint64_t bytes, std::uint64_t total) {
         done.push_back(bytes);
         size = total;
         return true;
@@ -467,7 +467,7 @@ TEST(SeriesReader, AWaitingFunctionThatThrowsAtTheEndOfAReadIsItsFailure)
     ScratchDirectory scratch;
     ScratchDirectory::WriteFile("s1.dat", "1 2\n3 4\n");
     ScratchDirectory::WriteFile("s2.dat", "1 2\nx\n");
-    SeriesReader reader({4, 2, {}});
+    SeriesReader reader({4, 2, {}, {}});
     int calls = 0;
     const auto fail = [&calls](std::uint64_t, std::uint64_t) -> bool {
         ++calls;
@@ -493,7 +493,7 @@ TEST(SeriesReader, CallsTheWaitingFunctionAtTheEndOfAReadWhenTheLastCallIsLongAg
 {
     ScratchDirectory scratch;
     ScratchDirectory::WriteFile("s1.dat", "1 2\n3 4\n");
-    SeriesReader reader({4, 2, {}});
+    SeriesReader reader({4, 2, {}, {}});
     std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
     const auto cancel = [&calls](std::uint64_t done, std::uint64_t total) {
         calls.emplace_back(done, total);
@@ -530,7 +530,7 @@ TEST(SeriesLoad, StoppedAmongSmallFilesKeepsTheWholeFilesBeforeAndFailsAtTheNext
             if (throws)
                 throw WaitingFailed();
             return false;
-        }, {std::size_t{1} << 20, 1, {}});
+        }, {std::size_t{1} << 20, 1, {}, {}});
         int whole = 0;
         SeriesFileRead read;
         for (; whole < kFiles; ++whole) {
@@ -577,7 +577,7 @@ TEST(SeriesLoad, NamesTheSortAndCancelsThere)
         EXPECT_EQ(progress.done, size);
         EXPECT_EQ(progress.total, size);
         return false;
-    }, {std::size_t{1} << 20, 1, {}});
+    }, {std::size_t{1} << 20, 1, {}, {}});
     const SeriesFileRead read = load.ReadNext();
     if (sortingCalls == 0) {
         EXPECT_FALSE(read.failure) << "the sort beat the first wait";
@@ -605,7 +605,7 @@ TEST(SeriesReader, SurvivesAFileChangingWhileItIsRead)
             ScratchDirectory::WriteFile("s1.dat", full);
         }
     });
-    SeriesReader reader({64, 4, {}});
+    SeriesReader reader({64, 4, {}, {}});
     for (int i = 0; i < 60; ++i) {
         const SeriesFileRead read = reader.Read("s1.dat");
         EXPECT_LE(read.points.Count, 3500u);
@@ -674,7 +674,7 @@ TEST(SeriesReader, FileCutAndWrittenBackGivesWhatSomePrefixGives)
     for (const Forcing forcing : {Forcing{1000, 4}, Forcing{4096, 8}, Forcing{333, 3}}) {
         CuttingWriter writer(here, text);
         for (int read = 0; read < 40; ++read) {
-            SeriesReader reader({forcing.chunkSize, forcing.threads, {}});
+            SeriesReader reader({forcing.chunkSize, forcing.threads, {}, {}});
             const ReadOutcome load = ReadFiles(reader, {here});
             // The prefixes that end in the line of the last point or the one after it.
             const std::size_t count = load.files[0].size();
@@ -713,7 +713,7 @@ TEST(SeriesReader, ManySmallFilesCostAboutTheirPoints)
     for (int i = 0; i < kFiles; ++i)
         ScratchDirectory::WriteFile(std::string("s").append(std::to_string(i + 1)).append(".dat"),
                                     std::to_string(i) + " 1\n");
-    SeriesReader reader({4096, 4, {}});
+    SeriesReader reader({4096, 4, {}, {}});
     // The workers and their buffers are there from the first read on.
     std::vector<SeriesFileRead> reads;
     reads.push_back(reader.Read("s1.dat"));
