@@ -191,6 +191,8 @@ void CheckNearestPoint(const TChart& chart, QSize size)
 
 void CheckChart(TChart& chart, QSize size)
 {
+    // As the view does before it draws or reads the chart.
+    chart.Prepare();
     CheckLayout(chart, size);
     CheckDecimation(chart, size, 1);
     CheckDecimation(chart, size, 2);

@@ -166,6 +166,7 @@ void LoadFile(benchmark::State& state)
     for (auto _ : state) {
         TLineSeries series(nullptr);
         ReadSeriesFile(name, [&series](double x, double y) { series.AddXY(x, y); });
+        series.Prepare();
         benchmark::DoNotOptimize(series.Points().x());
     }
     state.counters["ns/point"] = benchmark::Counter(double(kLoadPoints), benchmark::Counter::kIsIterationInvariantRate |
@@ -180,6 +181,7 @@ void AddPoints(benchmark::State& state)
         TLineSeries series(nullptr);
         for (double x : xs)
             series.AddXY(x, x);
+        series.Prepare();
         benchmark::DoNotOptimize(series.Points().x());
     }
     state.counters["ns/point"] = benchmark::Counter(double(kLoadPoints), benchmark::Counter::kIsIterationInvariantRate |
@@ -213,7 +215,7 @@ double BytesPerStoredPoint(long n)
     for (long i = 0; i < n; ++i)
         series->AddXY(double(i) / double(n), Wave(double(i) / double(n), 0));
     series->TrimPoints();
-    series->Points();
+    series->Prepare();
     const std::size_t after = mallinfo2().uordblks + mallinfo2().hblkhd;
     return double(after - before) / double(n);
 }

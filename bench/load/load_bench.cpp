@@ -256,7 +256,7 @@ double SequentialLoad(const std::vector<std::string>& names)
         series.push_back(std::make_unique<TLineSeries>(nullptr));
         TLineSeries* s = series.back().get();
         ReadSeriesFile(name, [s](double x, double y) { s->AddXY(x, y); });
-        s->Points();
+        s->Prepare();
     }
     return SecondsSince(start);
 }
@@ -284,7 +284,7 @@ double Load(TForm1& form)
     const double seconds = SecondsSince(start);
     // Arranged, as the first repaint would have it.
     for (int i = 0; i < form.Chart1->SeriesCount(); ++i)
-        form.Chart1->Series(i)->Points();
+        form.Chart1->Series(i)->Prepare();
     return seconds;
 }
 

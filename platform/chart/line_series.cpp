@@ -80,11 +80,10 @@ TColor TLineSeries::ValueColor(int index) const
     return Points().color(static_cast<std::size_t>(index));
 }
 
-const SeriesPoints& TLineSeries::Points() const
+void TLineSeries::Prepare()
 {
     if (!points_.arranged())
         points_.arrange();
-    return points_;
 }
 
 void TLineSeries::checkIndex(int index) const

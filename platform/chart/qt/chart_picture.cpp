@@ -67,7 +67,7 @@ QByteArray PngBytes(const QImage& image)
 
 void PaintChartView(TChart& chart, const QWidget& widget, QPaintDevice& device)
 {
-    ChartViewAccess::trimShownPoints(chart);
+    chart.Prepare();
     QPainter painter(&device);
     PaintChart(painter, chart, ChartViewAccess::decimated(chart), widget.size(), widget.font(), widget.palette());
 }

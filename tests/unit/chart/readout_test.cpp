@@ -100,6 +100,7 @@ TEST(ReadoutSearch, FindsWhatMeasuringEveryShownPointFinds)
             s.AddXY(unit(random), unit(random));
     }
     series[1].SetActive(false);
+    chart.Prepare();
     const TAxisRange views[] = {{0, 1}, {0.4, 0.45}};
     for (const TAxisRange& view : views) {
         const Scale x(view, 40, 1000);
