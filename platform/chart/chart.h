@@ -47,15 +47,15 @@ public:
     // Adds a point after every point whose X is not greater. Returns its position when it came
     // in ascending order (the last position); a point out of order is put in place together with
     // the others by the next Prepare, and -1 is returned for it.
-    int AddXY(double x, double y, std::string_view label = {}, TColor color = clTeeColor)
+    int AddXY(double x, double y)
     {
-        points_.add(x, y, label, color);
+        points_.add(x, y);
         if (!repaintAsked_) [[unlikely]]
             changed();
         return points_.inOrder() ? Count() - 1 : -1;
     }
     // Adds a whole file's points at once, taking over their arrays: the same series as adding
-    // each with AddXY in turn, with an empty label and the series' colour.
+    // each with AddXY in turn.
     void AddPoints(PointArrays points);
     int Count() const noexcept { return static_cast<int>(points_.size()); }
     // Puts the points in order and indexes them (TChart::Prepare does it for the series shown):
@@ -64,9 +64,6 @@ public:
     // The point at a position in ascending X; EListError outside 0..Count()-1.
     double XValue(int index) const;
     double YValue(int index) const;
-    std::string_view Label(int index) const;
-    // A point's own colour; clTeeColor when it is drawn in the series' colour.
-    TColor ValueColor(int index) const;
 
     // The points, in order, for drawing.
     const SeriesPoints& Points() const noexcept { return points_; }

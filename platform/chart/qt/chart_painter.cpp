@@ -97,25 +97,6 @@ void PaintAxes(QPainter& painter, const ChartLayout& layout, const QPalette& pal
     }
 }
 
-// A series with colours of its own points: each segment in the colour of the point it ends at,
-// a run of segments of one colour drawn with one pen.
-void PaintColouredSegments(QPainter& painter, LineScope& lines, const SeriesPoints& points, const Scale& x,
-                           const Scale& y, const QColor& seriesColor, const QPalette& palette, const QRectF& guard)
-{
-    std::vector<PixelSegment> run;
-    // The first point comes as a segment of its own, so that a series of one point shows it.
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const PixelPoint end = PointPixel(points, i, x, y);
-        run.push_back({i == 0 ? end : PointPixel(points, i - 1, x, y), end});
-        if (i + 1 < points.size() && points.color(i + 1) == points.color(i))
-            continue;
-        const TColor own = points.color(i);
-        lines.setColor(own == clTeeColor ? seriesColor : NativeColor(own, palette));
-        DrawClippedSegments(painter, run, guard);
-        run.clear();
-    }
-}
-
 // The series to draw, in their order.
 std::vector<const TLineSeries*> ShownSeries(const TChart& chart)
 {
@@ -128,24 +109,17 @@ std::vector<const TLineSeries*> ShownSeries(const TChart& chart)
     return shown;
 }
 
-// The decimated lines of the series drawn in one colour, all worked out before any is drawn so
-// that they can be worked out together; none for a series with colours of its own points.
+// The decimated lines of the series, all worked out before any is drawn so that they can be
+// worked out together.
 std::vector<const std::vector<PixelSegment>*> DecimatedLines(DecimationCache& cache,
                                                              const std::vector<const TLineSeries*>& shown,
                                                              const Scale& x, const Scale& y, const QRect& plot,
                                                              LinePen pen)
 {
-    std::vector<const SeriesPoints*> plain;
+    std::vector<const SeriesPoints*> points;
     for (const TLineSeries* series : shown)
-        if (!series->Points().hasPointColors())
-            plain.push_back(&series->Points());
-    std::vector<const std::vector<PixelSegment>*> lines =
-        cache.lines(plain, x, y, plot.left(), plot.right(), pen);
-    std::vector<const std::vector<PixelSegment>*> inOrder;
-    auto next = lines.begin();
-    for (const TLineSeries* series : shown)
-        inOrder.push_back(series->Points().hasPointColors() ? nullptr : *next++);
-    return inOrder;
+        points.push_back(&series->Points());
+    return cache.lines(points, x, y, plot.left(), plot.right(), pen);
 }
 
 void PaintSeries(QPainter& painter, const TChart& chart, DecimationCache& cache, const ChartLayout& layout,
@@ -167,26 +141,17 @@ void PaintSeries(QPainter& painter, const TChart& chart, DecimationCache& cache,
         colors.push_back(NativeColor(series->SeriesColor(), palette));
     if (selection == PointSelection::Decimated) {
         decimated = DecimatedLines(cache, shown, x, y, plot, lines.pen());
-        const bool pointColors = std::any_of(shown.begin(), shown.end(), [](const TLineSeries* series) {
-            return series->Points().hasPointColors();
-        });
-        if (!pointColors && DrawSeriesInLayers(painter, decimated, colors, plot, guard)) {
+        if (DrawSeriesInLayers(painter, decimated, colors, plot, guard)) {
             painter.restore();
             return;
         }
     }
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        const SeriesPoints& points = shown[i]->Points();
-        const QColor& color = colors[i];
-        if (points.hasPointColors()) {
-            PaintColouredSegments(painter, lines, points, x, y, color, palette, guard);
-            continue;
-        }
-        lines.setColor(color);
+        lines.setColor(colors[i]);
         if (selection == PointSelection::Decimated)
             DrawClippedSegments(painter, *decimated[i], guard);
         else
-            DrawClippedPolyline(painter, EveryPoint(points, x, y), guard);
+            DrawClippedPolyline(painter, EveryPoint(shown[i]->Points(), x, y), guard);
     }
     painter.restore();
 }

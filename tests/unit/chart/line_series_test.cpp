@@ -16,7 +16,6 @@ namespace {
 struct Arrival {
     double x;
     double y;
-    std::string label;
 };
 
 // Inserting each point after every equal X already there, one at a time: the order the series
@@ -38,7 +37,7 @@ std::vector<Arrival> FromXs(const std::vector<double>& xs)
 {
     std::vector<Arrival> points;
     for (std::size_t i = 0; i < xs.size(); ++i)
-        points.push_back({xs[i], double(i), i % 7 == 3 ? "p" + std::to_string(i) : ""});
+        points.push_back({xs[i], double(i)});
     return points;
 }
 
@@ -76,7 +75,7 @@ TEST_P(EqualXOrder, MatchesInsertingEachPointAfterEqualX)
     const std::vector<Arrival> arrivals = FromXs(c.xs);
     TLineSeries series(nullptr);
     for (std::size_t i = 0; i < arrivals.size(); ++i) {
-        series.AddXY(arrivals[i].x, arrivals[i].y, arrivals[i].label);
+        series.AddXY(arrivals[i].x, arrivals[i].y);
         if (std::find(c.readAfter.begin(), c.readAfter.end(), int(i)) != c.readAfter.end())
             series.Prepare();
     }
@@ -86,7 +85,6 @@ TEST_P(EqualXOrder, MatchesInsertingEachPointAfterEqualX)
     for (int i = 0; i < series.Count(); ++i) {
         ASSERT_EQ(series.XValue(i), expected[i].x) << "position " << i;
         ASSERT_EQ(series.YValue(i), expected[i].y) << "position " << i;
-        ASSERT_EQ(series.Label(i), expected[i].label) << "position " << i;
     }
 }
 
@@ -129,22 +127,6 @@ TEST(LineSeries, AddXYReturnsThePositionOfAPointInOrder)
     series.Prepare();
     EXPECT_EQ(series.XValue(0), 0);
     EXPECT_EQ(series.AddXY(5, 50), 4);
-}
-
-TEST(LineSeries, PointColoursAndLabelsFollowTheirPoints)
-{
-    TLineSeries series(nullptr);
-    series.AddXY(3, 30, "three", clBlue);
-    series.AddXY(1, 10);
-    series.AddXY(2, 20, "", clLime);
-    series.AddXY(1, 11, "one again");
-    series.Prepare();
-    const TColor colors[] = {clTeeColor, clTeeColor, clLime, clBlue};
-    const char* labels[] = {"", "one again", "", "three"};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(series.ValueColor(i), colors[i]) << i;
-        EXPECT_EQ(series.Label(i), labels[i]) << i;
-    }
 }
 
 TEST(LineSeries, PositionsOutsideThePointsRaiseListErrors)
