@@ -35,25 +35,23 @@ class ReadOnlyFile;
 
 // What reading one series data file gave.
 struct SeriesFileRead {
-    // The points that ReadSeriesFile hands over before it stops, in ascending X with equal X in
-    // file order: the order a line series puts them in.
+    // The points of the lines before the first that fails, in ascending X with equal X in file
+    // order: the order a line series puts them in.
     PointArrays points;
-    // What stopped the read, as ReadSeriesFile throws it (EFOpenError, EConvertError, EOverflow),
+    // What stopped the read, as the line rule throws it (EFOpenError, EConvertError, EOverflow),
     // std::bad_alloc when the points would not fit in the memory left (known from the count of
     // lines, and then with no points), EAbort when the waiting function cancelled; null when the
     // whole file was read.
     std::exception_ptr failure;
 };
 
-// Reads series data files on a pool of worker threads, with exactly the outcome of
-// ReadSeriesFile: the same points, the same failure at the same line. Each file is cut into
-// chunks at line breaks, and each chunk's lines are counted and parsed straight into the file's
-// arrays, all chunks at once, while the caller's thread waits: in one read of each chunk when
-// the memory left holds every point the file's size allows, otherwise in a pass that counts
-// the lines of every chunk, for the memory check, and one that parses them. A file that a
-// writer cuts or grows while it is read gives what reading it once would give up to the first
-// end that any of its reads found: the chunks that read past that end are parsed again, on the
-// caller's thread.
+// Reads series data files on a pool of worker threads, with exactly the outcome of reading the
+// file once, line by line, on one thread: the same points, the same failure at the same line.
+// Each file goes through the chunked parse (chunked_parse.h) with the series line rule: in one
+// read of each chunk when the memory left holds every point the file's size allows, otherwise
+// in a pass that counts the lines of every chunk, for the memory check, and one that parses
+// them; a file that a writer cuts or grows while it is read gives what reading it once would
+// give up to the first end that any of its reads found.
 class SeriesReader {
 public:
     // Starts the workers that the readers with the default number of threads share, made
