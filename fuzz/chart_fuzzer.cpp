@@ -108,7 +108,7 @@ public:
         std::fill_n(bytes_.begin(), bytes, 0x5A);
         image_ = QImage(bytes_.data(), device.width(), device.height(), device.width() * 4, QImage::Format_RGB32);
         image_.setDevicePixelRatio(ratio);
-        ChartViewAccess::trimShownPoints(chart);
+        chart.Prepare();
         QPainter painter(&image_);
         PaintChart(painter, chart, ChartViewAccess::decimated(chart), size, QApplication::font(),
                    QApplication::palette(), selection);
