@@ -116,7 +116,7 @@ public:
         std::fill_n(bytes_.begin(), bytes, 0x5A);
         image_ = QImage(bytes_.data(), device.width(), device.height(), device.width() * 4, QImage::Format_RGB32);
         image_.setDevicePixelRatio(ratio);
-        ChartViewAccess::trimShownPoints(chart);
+        chart.Prepare();
         QPainter painter(&image_);
         PaintChart(painter, chart, ChartViewAccess::decimated(chart), size, QApplication::font(),
                    QApplication::palette(), selection);
@@ -227,6 +227,8 @@ void CheckLeftOut(const TChart& chart)
 
 void CheckChart(TChart& chart, QSize size)
 {
+    // As the view does before it draws or reads the chart.
+    chart.Prepare();
     CheckLeftOut(chart);
     CheckLayout(chart, size);
     CheckDecimation(chart, size, 1);

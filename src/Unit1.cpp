@@ -6,7 +6,7 @@
 
 #include "dialogs.h"
 #include "series_file.h"
-#include "series_reader.h"
+#include "series_load.h"
 
 TForm1* Form1 = nullptr;
 

@@ -1,26 +1,24 @@
 #pragma once
 
-#include "number_grammar.h"
+#include "chunk_points.h"
 #include "point.h"
 
+#include <cstdint>
 #include <string_view>
 
-// The point of one line of a series data file: the line is split at its first space, the X text
-// before it converted first, then the Y text after it, later spaces included. The line must still
-// be in its reader's buffer, followed by its break or a NUL, so that both numbers are read
-// without testing every byte against the line's end. Throws the conversion's failure.
-inline Point ConvertSeriesLine(std::string_view line, char separator)
-{
-    double x = 0;
-    const char* const space = ConvertLeadingNumber(line.data(), separator, NumberStop::Space, x);
-    std::size_t yStart = space != nullptr ? static_cast<std::size_t>(space - line.data()) + 1 : 0;
-    if (space == nullptr) {
-        const std::size_t firstSpace = line.find(' ');
-        // A line without a space has an empty X text.
-        x = ConvertNumberText(firstSpace == std::string_view::npos ? std::string_view{} : line.substr(0, firstSpace),
-                              separator);
-        yStart = firstSpace == std::string_view::npos ? line.size() : firstSpace + 1;
-    }
-    const double y = ConvertNumberText(line.substr(yStart), separator, TextEnd::BeforeNonDigit);
-    return {x, y};
-}
+// The rule of a series data file's lines: a line is split at its first space, the X text before
+// it converted first, then the Y text after it, later spaces included. A conversion's failure
+// (EConvertError, EOverflow) is the line's.
+
+// The point of one whole line, which must still be in its reader's buffer, followed by its break
+// or a NUL, so that both numbers are read without testing every byte against the line's end.
+Point ConvertSeriesLine(std::string_view line, char separator);
+
+// What the chunked parse converts a series data file's chunks with: the common line, one number,
+// a space and one number, is read in one pass; any other is cut first.
+ChunkParser SeriesChunkParser(char separator);
+
+// The most points a text of that many bytes can give: a point's line takes at least three bytes
+// and a break ("1 2\n": each number has a digit, and a space comes between them), the last line
+// no break; a line that fails to convert ends the points, so no more are ever kept.
+inline std::uint64_t MostSeriesPoints(std::uint64_t bytes) { return bytes / 4 + 1; }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "point_arrays.h"
+#include "worker_pool.h"
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -22,33 +22,36 @@ struct SeriesReaderOptions {
     unsigned threads = 0;
     // The bytes the process may still take; empty asks the system (AvailableMemory).
     std::function<std::optional<std::uint64_t>()> availableMemory;
+    // Starts the reader's worker threads; empty starts them as the system gives them, shared by
+    // every reader with the default number of threads. Tests pass one that refuses some or all.
+    WorkerPool::ThreadStarter startThread;
 };
 
 struct ChunkBuffer;
+struct ChunkPoints;
+class ChunkedParse;
+class LoadMemory;
 class ReadOnlyFile;
-class WorkerPool;
 
 // What reading one series data file gave.
 struct SeriesFileRead {
-    // The points that ReadSeriesFile hands over before it stops, in ascending X with equal X in
-    // file order: the order a line series puts them in.
+    // The points of the lines before the first that fails, in ascending X with equal X in file
+    // order: the order a line series puts them in.
     PointArrays points;
-    // What stopped the read, as ReadSeriesFile throws it (EFOpenError, EConvertError, EOverflow),
+    // What stopped the read, as the line rule throws it (EFOpenError, EConvertError, EOverflow),
     // std::bad_alloc when the points would not fit in the memory left (known from the count of
     // lines, and then with no points), EAbort when the waiting function cancelled; null when the
     // whole file was read.
     std::exception_ptr failure;
 };
 
-// Reads series data files on a pool of worker threads, with exactly the outcome of
-// ReadSeriesFile: the same points, the same failure at the same line. Each file is cut into
-// chunks at line breaks, and each chunk's lines are counted and parsed straight into the file's
-// arrays, all chunks at once, while the caller's thread waits: in one read of each chunk when
-// the memory left holds every point the file's size allows, otherwise in a pass that counts
-// the lines of every chunk, for the memory check, and one that parses them. A file that a
-// writer cuts or grows while it is read gives what reading it once would give up to the first
-// end that any of its reads found: the chunks that read past that end are parsed again, on the
-// caller's thread.
+// Reads series data files on a pool of worker threads, with exactly the outcome of reading the
+// file once, line by line, on one thread: the same points, the same failure at the same line.
+// Each file goes through the chunked parse (chunked_parse.h) with the series line rule: in one
+// read of each chunk when the memory left holds every point the file's size allows, otherwise
+// in a pass that counts the lines of every chunk, for the memory check, and one that parses
+// them; a file that a writer cuts or grows while it is read gives what reading it once would
+// give up to the first end that any of its reads found.
 class SeriesReader {
 public:
     // Starts the workers that the readers with the default number of threads share, made
@@ -62,9 +65,9 @@ public:
     SeriesReader(const SeriesReader&) = delete;
     SeriesReader& operator=(const SeriesReader&) = delete;
 
-    // Called on the caller's thread about every 5 ms while it waits for the workers, and at the
-    // end of a read when the last call is that long ago (so that a run of short reads still
-    // calls it that often), with the bytes of the file dealt with so far and in all; returning
+    // Called on the caller's thread about every kWaitingInterval (waited_batch.h) while it waits
+    // for the workers, and at the end of a read when the last call is that long ago (so that a
+    // run of short reads still calls it that often), with the bytes of the file dealt with so far and in all; returning
     // false cancels the read.
     using Waiting = std::function<bool(std::uint64_t done, std::uint64_t total)>;
     // The same, told too whether the points are being put in order by X, which takes a while
@@ -91,7 +94,13 @@ private:
     std::uint64_t ReadFile(const std::string& name, const StepWaiting& waiting, SeriesFileRead& read);
     // Reads in one pass when given a second buffer for each thread (spares) and the file fits.
     void ReadOpenFile(const ReadOnlyFile& file, const StepWaiting& waiting, WorkerPool& pool, ChunkBuffer* buffers,
-                      ChunkBuffer* spares, std::optional<std::uint64_t> available, SeriesFileRead& read);
+                      ChunkBuffer* spares, const LoadMemory& memory, SeriesFileRead& read);
+    bool ReadInOnePass(ChunkedParse& parse, std::size_t room, std::uint64_t pointsAvailable, ChunkBuffer* spares,
+                       std::vector<ChunkPoints>& chunks, SeriesFileRead& read);
+    bool ReadInTwoPasses(ChunkedParse& parse, const LoadMemory& memory, std::vector<ChunkPoints>& chunks,
+                         SeriesFileRead& read);
+    void SortOrDrop(SeriesFileRead& read, const LoadMemory& memory, const StepWaiting& waiting, std::uint64_t size,
+                    WorkerPool& pool);
     void Sort(PointArrays& points, const StepWaiting& waiting, std::uint64_t size, WorkerPool& pool);
     static std::vector<SeriesFileRead> FirstUnread(std::vector<SeriesFileRead> reads, const std::vector<char>& done,
                                                    const std::exception_ptr& failure);
@@ -99,39 +108,4 @@ private:
     SeriesReaderOptions options_;
     std::unique_ptr<Workers> workers_;
     std::chrono::steady_clock::time_point lastWaited_ = std::chrono::steady_clock::now();
-};
-
-// Where a load of a list of files stands.
-struct LoadProgress {
-    const std::string& file; // the file in hand
-    std::uint64_t done;      // bytes of all the files dealt with
-    std::uint64_t total;     // bytes of all the files, as they were listed
-    bool sorting;            // the file's points are being put in order by X
-};
-
-// The files of a load, read one after another with one reader, with the progress across them.
-class SeriesLoad {
-public:
-    // Called as SeriesReader::Waiting is; returning false cancels the load.
-    using Waiting = std::function<bool(const LoadProgress& progress)>;
-
-    // Each file's size is taken here, once, for the progress.
-    SeriesLoad(std::vector<std::string> names, Waiting waiting, SeriesReaderOptions options = {});
-
-    // The next file's read, in the order of the list; the caller stops at the first that failed.
-    // A run of small files is read side by side the first time one of them is asked for.
-    SeriesFileRead ReadNext();
-
-private:
-    void ReadAhead();
-
-    std::vector<std::string> names_;
-    std::vector<std::uint64_t> sizes_;
-    std::uint64_t total_ = 0;
-    std::uint64_t before_ = 0; // the bytes of the files before the next one
-    std::size_t next_ = 0;
-    Waiting waiting_;
-    std::size_t chunkSize_;
-    SeriesReader reader_;
-    std::deque<SeriesFileRead> ahead_; // the reads of the files from the next one on
 };

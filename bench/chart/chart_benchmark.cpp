@@ -28,9 +28,9 @@
 
 #include "chart.h"
 #include "chart_native.h"
+#include "line_by_line_reader.h"
 #include "log_axes_benchmark.h"
 #include "readout_benchmark.h"
-#include "series_file.h"
 
 namespace fs = std::filesystem;
 
@@ -167,6 +167,7 @@ void LoadFile(benchmark::State& state)
     for (auto _ : state) {
         TLineSeries series(nullptr);
         ReadSeriesFile(name, [&series](double x, double y) { series.AddXY(x, y); });
+        series.Prepare();
         benchmark::DoNotOptimize(series.Points().x());
     }
     state.counters["ns/point"] = benchmark::Counter(double(kLoadPoints), benchmark::Counter::kIsIterationInvariantRate |
@@ -181,6 +182,7 @@ void AddPoints(benchmark::State& state)
         TLineSeries series(nullptr);
         for (double x : xs)
             series.AddXY(x, x);
+        series.Prepare();
         benchmark::DoNotOptimize(series.Points().x());
     }
     state.counters["ns/point"] = benchmark::Counter(double(kLoadPoints), benchmark::Counter::kIsIterationInvariantRate |
@@ -214,7 +216,7 @@ double BytesPerStoredPoint(long n)
     for (long i = 0; i < n; ++i)
         series->AddXY(double(i) / double(n), Wave(double(i) / double(n), 0));
     series->TrimPoints();
-    series->Points();
+    series->Prepare();
     const std::size_t after = mallinfo2().uordblks + mallinfo2().hblkhd;
     return double(after - before) / double(n);
 }

@@ -6,9 +6,7 @@
 set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-"$root/build-bench"}
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSERIESPLOT_BENCHMARKS=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target seriesplot >/dev/null
+build=$("$root/bench/build.sh" "${1:-}" seriesplot)
 /usr/bin/python3 "$root/bench/limits/free_all_cycles.py" "$build/seriesplot"
 /usr/bin/python3 "$root/bench/limits/thread_limits.py" "$build/seriesplot"

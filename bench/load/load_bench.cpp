@@ -31,8 +31,9 @@
 #include "chart_native.h"
 #include "first_touch.h"
 #include "read_only_file.h"
+#include "line_by_line_reader.h"
 #include "series_file.h"
-#include "series_reader.h"
+#include "series_load.h"
 #include "text_chunks.h"
 #include "usable_cpus.h"
 #include "worker_pool.h"
@@ -255,7 +256,7 @@ double SequentialLoad(const std::vector<std::string>& names)
         series.push_back(std::make_unique<TLineSeries>(nullptr));
         TLineSeries* s = series.back().get();
         ReadSeriesFile(name, [s](double x, double y) { s->AddXY(x, y); });
-        s->Points();
+        s->Prepare();
     }
     return SecondsSince(start);
 }
@@ -283,7 +284,7 @@ double Load(TForm1& form)
     const double seconds = SecondsSince(start);
     // Arranged, as the first repaint would have it.
     for (int i = 0; i < form.Chart1->SeriesCount(); ++i)
-        form.Chart1->Series(i)->Points();
+        form.Chart1->Series(i)->Prepare();
     return seconds;
 }
 

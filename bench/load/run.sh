@@ -6,8 +6,6 @@
 set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-"$root/build-bench"}
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSERIESPLOT_BENCHMARKS=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target bench_load >/dev/null
+build=$("$root/bench/build.sh" "${1:-}" bench_load)
 "$build/bench/load/bench_load" "${2:-}"

@@ -12,7 +12,6 @@ set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-build=${1:-"$root/build-bench"}
 polars=0.25.2
 duckdb=1.5.6-r.1
 rounds=3
@@ -27,8 +26,7 @@ fi
 [ "$(node -p 'process.versions.node.split(".")[0]')" -ge 20 ] ||
     echo "warning: nodejs-polars $polars asks for node 20 or later; this is node $(node --version)" >&2
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSERIESPLOT_BENCHMARKS=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target bench_peers_load generate_series >/dev/null
+build=$("$root/bench/build.sh" "${1:-}" bench_peers_load generate_series)
 
 # npm leaves out Polars' native part when it is only an optional dependency, so it is named too.
 peers="nodejs-polars@$polars nodejs-polars-linux-$(node -p process.arch)-gnu@$polars @duckdb/node-api@$duckdb"

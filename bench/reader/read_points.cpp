@@ -1,4 +1,4 @@
-#include "series_file.h"
+#include "line_by_line_reader.h"
 
 #include <cstdio>
 #include <exception>

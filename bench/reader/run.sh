@@ -5,10 +5,8 @@
 set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-"$root/build-bench"}
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSERIESPLOT_BENCHMARKS=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target reader_benchmark generate_series read_points >/dev/null
+build=$("$root/bench/build.sh" "${1:-}" reader_benchmark generate_series read_points)
 
 "$build/bench/reader/reader_benchmark"
 

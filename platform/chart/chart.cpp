@@ -112,24 +112,27 @@ std::string TChart::LegendText(const TLineSeries& series) const
     return SeriesText(series, shown);
 }
 
-// Shown series that arrange on one thread are arranged first, side by side on the chart's
-// threads: a chart of thousands of small series then waits for the longest run of them rather
-// than for all of them in turn. The others arrange on all the threads when they are read.
-void TChart::ArrangeSideBySide() const
+void TChart::Prepare()
 {
     std::vector<SeriesPoints*> alone;
-    for (const TLineSeries* series : series_)
+    for (TLineSeries* series : series_)
         if (series->Active() && !series->points_.arranged() && series->points_.arrangesOnOneThread())
             alone.push_back(&series->points_);
     if (alone.size() > 1)
         WorkerPool::Shared().Run(alone.size(), [&](std::size_t i, unsigned) {
             alone[i]->arrange();
         });
+    for (TLineSeries* series : series_) {
+        if (series->Active() && series->Count() > 0) {
+            series->Prepare();
+            series->TrimPoints();
+            series->shown_.prepare(series->points_, log_);
+        }
+    }
 }
 
 std::optional<TChartRanges> TChart::AutomaticRanges() const
 {
-    ArrangeSideBySide();
     std::optional<TAxisRange> x;
     std::optional<TAxisRange> y;
     for (const TLineSeries* series : series_) {
@@ -155,6 +158,7 @@ void TChart::SetLogarithmic(LogAxes log)
         return;
     log_ = log;
     zoom_.reset();
+    Prepare();
     requestRepaint();
 }
 
@@ -167,10 +171,8 @@ std::size_t TChart::LeftOutPoints() const
 {
     std::size_t leftOut = 0;
     for (const TLineSeries* series : series_)
-        if (series->Active() && series->Count() > 0) {
-            ShownPoints(*series);
+        if (series->Active() && series->Count() > 0 && &ShownPoints(*series) != &series->Points())
             leftOut += series->shown_.leftOut();
-        }
     return leftOut;
 }
 
@@ -188,6 +190,7 @@ void TChart::UndoZoom()
 
 void TChart::ScrollBy(double dx, double dy)
 {
+    Prepare();
     if (const auto shown = VisibleRanges()) {
         zoom_.scroll(*shown, dx, dy, log_);
         requestRepaint();
@@ -196,6 +199,7 @@ void TChart::ScrollBy(double dx, double dy)
 
 void TChart::ZoomAbout(double factor, double x, double y)
 {
+    Prepare();
     if (const auto shown = VisibleRanges()) {
         zoom_.scaleAbout(*shown, factor, x, y, log_);
         requestRepaint();

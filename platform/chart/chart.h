@@ -48,27 +48,27 @@ public:
 
     // Adds a point after every point whose X is not greater. Returns its position when it came
     // in ascending order (the last position); a point out of order is put in place together with
-    // the others before the series is next read or drawn, and -1 is returned for it.
-    int AddXY(double x, double y, std::string_view label = {}, TColor color = clTeeColor)
+    // the others by the next Prepare, and -1 is returned for it.
+    int AddXY(double x, double y)
     {
-        points_.add(x, y, label, color);
+        points_.add(x, y);
         if (!repaintAsked_) [[unlikely]]
             changed();
         return points_.inOrder() ? Count() - 1 : -1;
     }
     // Adds a whole file's points at once, taking over their arrays: the same series as adding
-    // each with AddXY in turn, with an empty label and the series' colour.
+    // each with AddXY in turn.
     void AddPoints(PointArrays points);
     int Count() const noexcept { return static_cast<int>(points_.size()); }
+    // Puts the points in order and indexes them (TChart::Prepare does it for the series shown):
+    // the reads of the points below are valid after it, until the next point comes.
+    void Prepare();
     // The point at a position in ascending X; EListError outside 0..Count()-1.
     double XValue(int index) const;
     double YValue(int index) const;
-    std::string_view Label(int index) const;
-    // A point's own colour; clTeeColor when it is drawn in the series' colour.
-    TColor ValueColor(int index) const;
 
     // The points, in order, for drawing.
-    const SeriesPoints& Points() const;
+    const SeriesPoints& Points() const noexcept { return points_; }
     // Gives back the memory the points' storage grew into but does not use.
     void TrimPoints() { points_.trim(); }
 
@@ -83,8 +83,8 @@ private:
     std::string title_;
     bool showInLegend_ = true;
     bool repaintAsked_ = false;
-    mutable SeriesPoints points_;
-    mutable ShownPointsCache shown_;
+    SeriesPoints points_;
+    ShownPointsCache shown_;
 };
 
 // One line of the legend.
@@ -131,6 +131,13 @@ public:
     std::vector<TLegendEntry> LegendEntries() const;
     // The legend's text for an active series of the chart, also when it is not in the legend.
     std::string LegendText(const TLineSeries& series) const;
+    // Prepares the active series for reading and drawing, and gives back the growth slack of
+    // their storage: what the chart's view does before it paints or reads the series. The
+    // small series are put in order side by side on the chart's threads, so that a chart of
+    // thousands of them waits for the longest rather than for all in turn; the others each on
+    // all the threads. The reads below, the series' included, are valid after it, until the
+    // next change of a series.
+    void Prepare();
     // The smallest and largest X and Y of the active series; none when they have no points.
     // A span of a single value, or one too narrow for its axis, is widened so that the axis can
     // be drawn and labelled.
@@ -164,7 +171,6 @@ private:
     void attach(TLineSeries& series);
     void detach(TLineSeries& series);
     void requestRepaint();
-    void ArrangeSideBySide() const;
     // The chart is being drawn: the next change asks for a repaint again.
     void markDrawn();
 

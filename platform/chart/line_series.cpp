@@ -68,23 +68,10 @@ double TLineSeries::YValue(int index) const
     return Points().y()[index];
 }
 
-std::string_view TLineSeries::Label(int index) const
-{
-    checkIndex(index);
-    return Points().label(static_cast<std::size_t>(index));
-}
-
-TColor TLineSeries::ValueColor(int index) const
-{
-    checkIndex(index);
-    return Points().color(static_cast<std::size_t>(index));
-}
-
-const SeriesPoints& TLineSeries::Points() const
+void TLineSeries::Prepare()
 {
     if (!points_.arranged())
         points_.arrange();
-    return points_;
 }
 
 void TLineSeries::checkIndex(int index) const

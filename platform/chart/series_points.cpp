@@ -14,21 +14,13 @@ void SeriesPoints::markUnsorted() noexcept
     unsortedFrom_ = x_.size();
 }
 
-void SeriesPoints::keepLabelAndColor(std::size_t position, std::string_view label, TColor color)
-{
-    if (!label.empty())
-        labels_.append(static_cast<int>(position), std::string(label));
-    if (color != clTeeColor)
-        colors_.append(static_cast<int>(position), color);
-}
-
 void SeriesPoints::addAll(ValueArray x, ValueArray y, TAxisRange yRange, bool ascending)
 {
     if (x.empty())
         return;
     if (!x_.empty()) {
         for (std::size_t i = 0; i < x.size(); ++i)
-            add(x[i], y[i], {}, clTeeColor);
+            add(x[i], y[i]);
         return;
     }
     x_ = std::move(x);
@@ -54,35 +46,21 @@ void SeriesPoints::trim()
 
 void SeriesPoints::putInOrder()
 {
-    std::size_t firstMoved;
-    if (labels_.empty() && colors_.empty()) {
-        firstMoved = mergeTail(nullptr);
-    } else {
-        std::vector<int> newPosition(x_.size());
-        firstMoved = mergeTail(&newPosition);
-        labels_.move(newPosition);
-        colors_.move(newPosition);
-    }
+    const std::size_t firstMoved = mergeTail();
     unsorted_ = false;
     blocksFrom_ = std::min(blocksFrom_, firstMoved / kBlockSize * kBlockSize);
 }
 
 // Sorts the points that came out of order and merges them, from the back, into the points
 // before them; a point already in place goes first among equal X, having arrived earlier.
-// Where labels or colours must follow the points (newPosition), the tail is sorted with each
-// point's position, which a double holds exactly, and its Y is looked up by it. Returns the
-// first position whose point changed.
-std::size_t SeriesPoints::mergeTail(std::vector<int>* newPosition)
+// Returns the first position whose point changed.
+std::size_t SeriesPoints::mergeTail()
 {
     const std::size_t n = x_.size();
     const std::size_t from = unsortedFrom_;
     std::vector<double> tailX(x_.begin() + from, x_.end());
     std::vector<double> tailY(y_.begin() + from, y_.end());
-    std::vector<double> tailFrom;
-    if (newPosition)
-        for (std::size_t i = from; i < n; ++i)
-            tailFrom.push_back(static_cast<double>(i));
-    SortPointsByX(tailX.data(), newPosition ? tailFrom.data() : tailY.data(), tailX.size(), WorkerPool::Shared());
+    SortPointsByX(tailX.data(), tailY.data(), tailX.size(), WorkerPool::Shared());
 
     std::size_t kept = from;
     std::size_t k = n;
@@ -92,23 +70,12 @@ std::size_t SeriesPoints::mergeTail(std::vector<int>* newPosition)
             --kept;
             x_[k] = x_[kept];
             y_[k] = y_[kept];
-            if (newPosition)
-                (*newPosition)[kept] = static_cast<int>(k);
         } else {
             --j;
             x_[k] = tailX[j];
-            if (newPosition) {
-                const auto was = static_cast<std::size_t>(tailFrom[j]);
-                y_[k] = tailY[was - from];
-                (*newPosition)[was] = static_cast<int>(k);
-            } else {
-                y_[k] = tailY[j];
-            }
+            y_[k] = tailY[j];
         }
     }
-    if (newPosition)
-        for (std::size_t i = 0; i < kept; ++i)
-            (*newPosition)[i] = static_cast<int>(i);
     return kept;
 }
 
@@ -276,21 +243,9 @@ void SeriesPoints::prefetchAround(std::size_t position) const
     }
 }
 
-std::string_view SeriesPoints::label(std::size_t index) const
-{
-    const std::string* text = labels_.find(static_cast<int>(index));
-    return text ? std::string_view(*text) : std::string_view();
-}
-
-TColor SeriesPoints::color(std::size_t index) const
-{
-    const TColor* value = colors_.find(static_cast<int>(index));
-    return value ? *value : clTeeColor;
-}
-
 std::size_t SeriesPoints::bytes() const noexcept
 {
-    std::size_t bytes = x_.capacityBytes() + y_.capacityBytes() + labels_.bytes() + colors_.bytes();
+    std::size_t bytes = x_.capacityBytes() + y_.capacityBytes();
     for (const std::vector<TAxisRange>& level : levels_)
         bytes += level.capacity() * sizeof(TAxisRange);
     return bytes;

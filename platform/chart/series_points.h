@@ -9,7 +9,6 @@
 
 #include "chart_ranges.h"
 #include "graphics.h"
-#include "sparse_values.h"
 #include "value_array.h"
 #include "x_order_key.h"
 
@@ -24,9 +23,8 @@ public:
     static constexpr std::size_t kBlockSizes[kLevels] = {32, 256, 4096};
     static constexpr std::size_t kBlockSize = kBlockSizes[0];
 
-    // Appends a point; its label and colour are kept only when not the defaults. Inline, since
-    // a load calls it once for every point of every file.
-    void add(double x, double y, std::string_view label, TColor color)
+    // Appends a point. Inline, since a load through AddXY calls it once for every point.
+    void add(double x, double y)
     {
         if (!unsorted_ && !x_.empty() && XBefore(x, x_.back()))
             markUnsorted();
@@ -36,8 +34,6 @@ public:
         y_.push_back(y);
         yRange_.Minimum = y < yRange_.Minimum ? y : yRange_.Minimum;
         yRange_.Maximum = y > yRange_.Maximum ? y : yRange_.Maximum;
-        if (!label.empty() || color != clTeeColor) [[unlikely]]
-            keepLabelAndColor(x_.size() - 1, label, color);
     }
 
     // Takes over a whole set of points, X and Y at the same positions, when the series has none
@@ -64,9 +60,6 @@ public:
 
     const double* x() const noexcept { return x_.data(); }
     const double* y() const noexcept { return y_.data(); }
-    std::string_view label(std::size_t index) const;
-    TColor color(std::size_t index) const;
-    bool hasPointColors() const noexcept { return !colors_.empty(); }
     // The lowest and highest Y of the points [begin, end), from the per-block extremes: short
     // runs of points and of small blocks at the ends, the largest blocks that fit in between.
     std::optional<TAxisRange> yExtremes(std::size_t begin, std::size_t end) const;
@@ -85,9 +78,8 @@ public:
 
 private:
     void markUnsorted() noexcept;
-    void keepLabelAndColor(std::size_t position, std::string_view label, TColor color);
     void putInOrder();
-    std::size_t mergeTail(std::vector<int>* newPosition);
+    std::size_t mergeTail();
     void updateBlocks();
     void scan(std::size_t begin, std::size_t end, double& low, double& high) const;
     static void widen(const std::vector<TAxisRange>& extremes, std::size_t begin, std::size_t end, double& low,
@@ -95,8 +87,6 @@ private:
 
     ValueArray x_;
     ValueArray y_;
-    SparseValues<std::string> labels_;
-    SparseValues<TColor> colors_;
     // Where the points stopped arriving in order; meaningful while unsorted_.
     std::size_t unsortedFrom_ = 0;
     bool unsorted_ = false;

@@ -1,5 +1,7 @@
 #include "shown_points.h"
 
+#include <cassert>
+
 namespace {
 
 // Without a look at every point: X ascends, so the first X is the lowest, and the Y range is
@@ -13,25 +15,32 @@ bool EveryPointHasPlace(const SeriesPoints& points, LogAxes log)
 
 }  // namespace
 
-const SeriesPoints& ShownPointsCache::of(const SeriesPoints& points, LogAxes log)
+void ShownPointsCache::prepare(const SeriesPoints& points, LogAxes log)
 {
     const Key key{points.version(), log};
     if (key_ == key)
-        return copy_ ? *copy_ : points;
+        return;
     key_ = key;
     copy_.reset();
     leftOut_ = 0;
     if (EveryPointHasPlace(points, log))
-        return points;
+        return;
     copy_ = std::make_unique<SeriesPoints>();
     for (std::size_t i = 0; i < points.size(); ++i) {
         const double x = points.x()[i];
         const double y = points.y()[i];
         if (HasPlace(x, y, log))
-            copy_->add(x, y, points.label(i), points.color(i));
+            copy_->add(x, y);
         else
             ++leftOut_;
     }
     copy_->arrange();
-    return *copy_;
+}
+
+const SeriesPoints& ShownPointsCache::of(const SeriesPoints& points, LogAxes log) const
+{
+    if (key_ == Key{points.version(), log})
+        return copy_ ? *copy_ : points;
+    assert(EveryPointHasPlace(points, log) && "TChart::Prepare must run after the points or the axes change");
+    return points;
 }

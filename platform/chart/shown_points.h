@@ -16,14 +16,17 @@ inline bool HasPlace(double x, double y, LogAxes log)
 }
 
 // The points of one series that the chart's axes can show: the series' own points where every
-// one has a place on them, else a copy of those that have, with their labels and colours, made
-// once for each version of the points and kind of axes.
+// one has a place on them, else a copy of those that have, made once for each version of the
+// points and kind of axes.
 class ShownPointsCache {
 public:
-    // The points shown of points (which must be arranged) on axes of the kinds given; valid
-    // until the next call or until points change.
-    const SeriesPoints& of(const SeriesPoints& points, LogAxes log);
-    // How many points the last call left out.
+    // Makes the copy, if one is needed, of points (which must be arranged) for axes of the
+    // kinds given; nothing when it is made already.
+    void prepare(const SeriesPoints& points, LogAxes log);
+    // The points shown of points on axes of the kinds given, as prepare left them: valid until
+    // the points change or the next prepare.
+    const SeriesPoints& of(const SeriesPoints& points, LogAxes log) const;
+    // How many points the copy leaves out.
     std::size_t leftOut() const noexcept { return leftOut_; }
 
 private:

@@ -4,4 +4,5 @@
 struct Point {
     double x;
     double y;
+    friend bool operator==(const Point&, const Point&) = default;
 };

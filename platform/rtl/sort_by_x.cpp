@@ -109,7 +109,7 @@ public:
     {
         if (!waiting_)
             return pool_.Run(count, std::move(task));
-        if (!RunWhileWaiting(pool_, count, std::move(task), std::chrono::milliseconds(30), waiting_))
+        if (!RunWhileWaiting(pool_, count, std::move(task), kWaitingInterval, waiting_))
             throw EAbort();
     }
 

@@ -5,7 +5,7 @@
 
 class WorkerPool;
 
-// Called about every 30 ms while a sort waits for its workers; returning false cancels it.
+// Called about every kWaitingInterval (waited_batch.h) while a sort waits for its workers; returning false cancels it.
 using SortWaiting = std::function<bool()>;
 
 // Sorts the points (x[i], y[i]) by X in the order of x_order_key.h, points with equal X keeping

@@ -101,7 +101,9 @@ class ThreadLimit(unittest.TestCase):
         self.assertEqual(session.wait_exit(timeout=PATIENCE), 0)
 
     def test_a_control_group_with_few_tasks(self):
-        for tasks in (5, 8, 12):
+        # The fewest tasks that start the program, and a few more for some of its workers: the
+        # reader's own tests refuse threads at every count, this is the real limit on the load.
+        for tasks in (5, 12):
             with self.subTest(pids_max=tasks), contextlib.ExitStack() as run:
                 group, why_not = control_groups.make_group(
                     "pids", lambda v2: {"pids.max": tasks}, f"pids-{tasks}")

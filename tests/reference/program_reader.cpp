@@ -7,8 +7,9 @@
 #include <new>
 #include <stdexcept>
 
-#include "series_file.h"
-#include "series_reader.h"
+#include "decimal_separator.h"
+#include "line_by_line_reader.h"
+#include "series_load.h"
 #include "sysutils.h"
 
 namespace {
@@ -18,21 +19,6 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
-
-// Restores the process's decimal separator when the reading is over, however it ended.
-class SeparatorFor {
-public:
-    explicit SeparatorFor(char separator) : previous_(FormatSettings.DecimalSeparator)
-    {
-        FormatSettings.DecimalSeparator = separator;
-    }
-    ~SeparatorFor() { FormatSettings.DecimalSeparator = previous_; }
-    SeparatorFor(const SeparatorFor&) = delete;
-    SeparatorFor& operator=(const SeparatorFor&) = delete;
-
-private:
-    char previous_;
-};
 
 // Sets the outcome's failure from what a reader threw.
 void Fail(ReadOutcome& outcome, const std::exception_ptr& failure)
@@ -59,6 +45,8 @@ std::string Inconsistency(const PointArrays& points)
 {
     const double* x = points.X.data();
     const double* y = points.Y.data();
+    if (!points.Ascending)
+        return "the points are not said to ascend in X";
     if (points.Count == 0)
         return {};
     if (points.Ascending && !std::is_sorted(x, x + points.Count))
@@ -95,22 +83,6 @@ std::vector<std::string> ProgramReader::write(const std::vector<std::string>& co
     return names;
 }
 
-ReadOutcome ProgramReader::Read(const std::vector<std::string>& contents, char separator)
-{
-    const std::vector<std::string> names = write(contents);
-    const SeparatorFor use(separator);
-    ReadOutcome outcome;
-    try {
-        for (const std::string& name : names) {
-            outcome.files.emplace_back();
-            ReadSeriesFile(name, [&outcome](double x, double y) { outcome.files.back().emplace_back(x, y); });
-        }
-    } catch (...) {
-        Fail(outcome, std::current_exception());
-    }
-    return outcome;
-}
-
 namespace {
 
 // Adds one file's read to the outcome; false when the reading stops there.
@@ -118,7 +90,7 @@ bool Add(ReadOutcome& outcome, const SeriesFileRead& read)
 {
     std::vector<Point>& points = outcome.files.emplace_back();
     for (std::size_t i = 0; i < read.points.Count; ++i)
-        points.emplace_back(read.points.X.data()[i], read.points.Y.data()[i]);
+        points.push_back({read.points.X.data()[i], read.points.Y.data()[i]});
     if (const std::string problem = Inconsistency(read.points); !problem.empty()) {
         outcome.failure = ReadFailure::Other;
         outcome.message = problem;
@@ -133,10 +105,44 @@ bool Add(ReadOutcome& outcome, const SeriesFileRead& read)
 
 }  // namespace
 
+ReadOutcome ProgramReader::Read(const std::vector<std::string>& contents, char separator)
+{
+    const std::vector<std::string> names = write(contents);
+    const ScopedDecimalSeparator use(separator);
+    return ReadLineByLine(names);
+}
+
 ReadOutcome ProgramReader::Read(SeriesReader& reader, const std::vector<std::string>& contents, char separator)
 {
     const std::vector<std::string> names = write(contents);
-    const SeparatorFor use(separator);
+    const ScopedDecimalSeparator use(separator);
+    return ReadFiles(reader, names);
+}
+
+ReadOutcome ProgramReader::ReadList(const SeriesReaderOptions& options, const std::vector<std::string>& contents,
+                                    char separator)
+{
+    const std::vector<std::string> names = write(contents);
+    const ScopedDecimalSeparator use(separator);
+    return ReadFileList(options, names);
+}
+
+ReadOutcome ReadLineByLine(const std::vector<std::string>& names)
+{
+    ReadOutcome outcome;
+    try {
+        for (const std::string& name : names) {
+            outcome.files.emplace_back();
+            ReadSeriesFile(name, [&outcome](double x, double y) { outcome.files.back().push_back({x, y}); });
+        }
+    } catch (...) {
+        Fail(outcome, std::current_exception());
+    }
+    return outcome;
+}
+
+ReadOutcome ReadFiles(SeriesReader& reader, const std::vector<std::string>& names)
+{
     ReadOutcome outcome;
     for (const std::string& name : names)
         if (!Add(outcome, reader.Read(name)))
@@ -144,11 +150,8 @@ ReadOutcome ProgramReader::Read(SeriesReader& reader, const std::vector<std::str
     return outcome;
 }
 
-ReadOutcome ProgramReader::ReadList(const SeriesReaderOptions& options, const std::vector<std::string>& contents,
-                                    char separator)
+ReadOutcome ReadFileList(const SeriesReaderOptions& options, const std::vector<std::string>& names)
 {
-    const std::vector<std::string> names = write(contents);
-    const SeparatorFor use(separator);
     ReadOutcome outcome;
     SeriesLoad load(names, {}, options);
     for (std::size_t i = 0; i < names.size(); ++i)
@@ -160,6 +163,6 @@ ReadOutcome ProgramReader::ReadList(const SeriesReaderOptions& options, const st
 ReadOutcome InXOrder(ReadOutcome outcome)
 {
     for (std::vector<Point>& points : outcome.files)
-        std::stable_sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.first < b.first; });
+        std::stable_sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
     return outcome;
 }

@@ -9,7 +9,7 @@
 class SeriesReader;
 struct SeriesReaderOptions;
 
-// The program's own readers, fed from bytes: each content goes into a file of its own in a
+// The program's reader and the line-by-line reader, fed from bytes: each content goes into a file of its own in a
 // private temporary directory, and the files are read in turn as a load reads them, stopping at
 // the first failure.
 class ProgramReader {
@@ -32,6 +32,12 @@ private:
 
     std::filesystem::path directory_;
 };
+
+// The same readers on files already in place (a FIFO or a directory among them, say), named in
+// the order a load reads them, with the process's decimal separator.
+ReadOutcome ReadLineByLine(const std::vector<std::string>& names);
+ReadOutcome ReadFiles(SeriesReader& reader, const std::vector<std::string>& names);
+ReadOutcome ReadFileList(const SeriesReaderOptions& options, const std::vector<std::string>& names);
 
 // The outcome with each file's points put in ascending X, equal X keeping their order: what the
 // load's reader hands over.

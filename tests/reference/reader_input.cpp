@@ -13,6 +13,7 @@ ReaderInput DecodeReaderInput(const std::uint8_t* data, std::size_t size)
     input.separator = header[0] & 1 ? ',' : '.';
     input.chunkSize = std::size_t{header[1]} + 1;
     input.threads = ((header[0] >> 3) & 3u) + 1;
+    input.twoPasses = (header[0] >> 5) & 1u;
     const std::size_t files = std::min<std::size_t>(3, std::size_t{(header[0] >> 1) & 3u} + 1);
     std::size_t cuts[] = {bodySize * header[2] / 256, bodySize * header[3] / 256};
     std::sort(std::begin(cuts), std::end(cuts));

@@ -140,7 +140,7 @@ ReadOutcome ReferenceRead(const std::vector<std::string>& contents, char separat
                                     : ConvertMessage(x.failure != ReadFailure::None ? texts.x : texts.y);
                 return outcome;
             }
-            outcome.files.back().emplace_back(x.value, y.value);
+            outcome.files.back().push_back({x.value, y.value});
         }
     }
     return outcome;
@@ -158,9 +158,9 @@ std::string OutcomeDifference(const ReadOutcome& expected, const ReadOutcome& ac
         if (e.size() != a.size())
             difference << "file " << f << ": expected " << e.size() << " points, got " << a.size() << "\n";
         for (std::size_t i = 0; i < std::min(e.size(), a.size()); ++i)
-            if (bits(e[i].first) != bits(a[i].first) || bits(e[i].second) != bits(a[i].second)) {
-                difference << std::hexfloat << "file " << f << " point " << i << ": expected (" << e[i].first << ", "
-                           << e[i].second << "), got (" << a[i].first << ", " << a[i].second << ")\n";
+            if (bits(e[i].x) != bits(a[i].x) || bits(e[i].y) != bits(a[i].y)) {
+                difference << std::hexfloat << "file " << f << " point " << i << ": expected (" << e[i].x << ", "
+                           << e[i].y << "), got (" << a[i].x << ", " << a[i].y << ")\n";
                 break;
             }
     }

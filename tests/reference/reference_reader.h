@@ -2,8 +2,9 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
+
+#include "point.h"
 
 // A second reader of series data files, written plainly from the file format and the number
 // grammar so that the program's fast reader can be checked against it: slow, one byte at a time,
@@ -11,8 +12,6 @@
 // rounding conversion of the accepted digits.
 
 enum class ReadFailure { None, Convert, Overflow, Open, Other };
-
-using Point = std::pair<double, double>;
 
 // What reading one or more files in turn gave: the points of each file begun, in order, and how
 // the reading ended.

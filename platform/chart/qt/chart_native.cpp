@@ -21,7 +21,7 @@ QImage RenderChart(TChart& chart, QSize size, PointSelection selection, double d
 {
     QImage image(size * devicePixelRatio, QImage::Format_RGB32);
     image.setDevicePixelRatio(devicePixelRatio);
-    ChartViewAccess::trimShownPoints(chart);
+    chart.Prepare();
     QPainter painter(&image);
     PaintChart(painter, chart, ChartViewAccess::decimated(chart), size, QApplication::font(), QApplication::palette(),
                selection);

@@ -110,25 +110,6 @@ void PaintAxes(QPainter& painter, const ChartLayout& layout, const QPalette& pal
     }
 }
 
-// A series with colours of its own points: each segment in the colour of the point it ends at,
-// a run of segments of one colour drawn with one pen.
-void PaintColouredSegments(QPainter& painter, LineScope& lines, const SeriesPoints& points, const Scale& x,
-                           const Scale& y, const QColor& seriesColor, const QPalette& palette, const QRectF& guard)
-{
-    std::vector<PixelSegment> run;
-    // The first point comes as a segment of its own, so that a series of one point shows it.
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const PixelPoint end = PointPixel(points, i, x, y);
-        run.push_back({i == 0 ? end : PointPixel(points, i - 1, x, y), end});
-        if (i + 1 < points.size() && points.color(i + 1) == points.color(i))
-            continue;
-        const TColor own = points.color(i);
-        lines.setColor(own == clTeeColor ? seriesColor : NativeColor(own, palette));
-        DrawClippedSegments(painter, run, guard);
-        run.clear();
-    }
-}
-
 // A series to draw: its colour and the points the axes show of it.
 struct ShownLine {
     const SeriesPoints* points;
@@ -149,24 +130,17 @@ std::vector<ShownLine> ShownSeries(const TChart& chart)
     return shown;
 }
 
-// The decimated lines of the series drawn in one colour, all worked out before any is drawn so
-// that they can be worked out together; none for a series with colours of its own points.
+// The decimated lines of the series, all worked out before any is drawn so that they can be
+// worked out together.
 std::vector<const std::vector<PixelSegment>*> DecimatedLines(DecimationCache& cache,
                                                              const std::vector<ShownLine>& shown,
                                                              const Scale& x, const Scale& y, const QRect& plot,
                                                              LinePen pen)
 {
-    std::vector<const SeriesPoints*> plain;
+    std::vector<const SeriesPoints*> points;
     for (const ShownLine& line : shown)
-        if (!line.points->hasPointColors())
-            plain.push_back(line.points);
-    std::vector<const std::vector<PixelSegment>*> lines =
-        cache.lines(plain, x, y, plot.left(), plot.right(), pen);
-    std::vector<const std::vector<PixelSegment>*> inOrder;
-    auto next = lines.begin();
-    for (const ShownLine& line : shown)
-        inOrder.push_back(line.points->hasPointColors() ? nullptr : *next++);
-    return inOrder;
+        points.push_back(line.points);
+    return cache.lines(points, x, y, plot.left(), plot.right(), pen);
 }
 
 void PaintSeries(QPainter& painter, const TChart& chart, DecimationCache& cache, const ChartLayout& layout,
@@ -188,26 +162,17 @@ void PaintSeries(QPainter& painter, const TChart& chart, DecimationCache& cache,
         colors.push_back(NativeColor(line.color, palette));
     if (selection == PointSelection::Decimated) {
         decimated = DecimatedLines(cache, shown, x, y, plot, lines.pen());
-        const bool pointColors = std::any_of(shown.begin(), shown.end(), [](const ShownLine& line) {
-            return line.points->hasPointColors();
-        });
-        if (!pointColors && DrawSeriesInLayers(painter, decimated, colors, plot, guard)) {
+        if (DrawSeriesInLayers(painter, decimated, colors, plot, guard)) {
             painter.restore();
             return;
         }
     }
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        const SeriesPoints& points = *shown[i].points;
-        const QColor& color = colors[i];
-        if (points.hasPointColors()) {
-            PaintColouredSegments(painter, lines, points, x, y, color, palette, guard);
-            continue;
-        }
-        lines.setColor(color);
+        lines.setColor(colors[i]);
         if (selection == PointSelection::Decimated)
             DrawClippedSegments(painter, *decimated[i], guard);
         else
-            DrawClippedPolyline(painter, EveryPoint(points, x, y), guard);
+            DrawClippedPolyline(painter, EveryPoint(*shown[i].points, x, y), guard);
     }
     painter.restore();
 }

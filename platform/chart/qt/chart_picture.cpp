@@ -51,7 +51,7 @@ QPalette PicturePalette(const QWidget& widget, PictureBackground background)
 // image; a vector picture's painter is scaled here.
 void PaintPicture(TChart& chart, const QWidget& widget, const PictureOptions& options, QPaintDevice& device)
 {
-    ChartViewAccess::trimShownPoints(chart);
+    chart.Prepare();
     const QPalette palette = PicturePalette(widget, options.background);
     QPainter painter(&device);
     const double scale = PictureScale(widget.size(), options.size);

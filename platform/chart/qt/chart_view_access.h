@@ -7,20 +7,14 @@
 #include "decimation_cache.h"
 
 // The platform's way to a chart's view and to what its last repaint decimated, for the code that
-// creates and draws it. Drawing itself only reads the chart; what a repaint changes (the series'
-// repaint requests, the slack of their storage, the decimated lines it keeps) goes through here.
+// creates and draws it. Drawing itself only reads the chart, prepared first (TChart::Prepare);
+// what a repaint changes besides (the series' repaint requests, the decimated lines it keeps)
+// goes through here.
 class ChartViewAccess {
 public:
     static ChartView* view(const TChart& chart) { return chart.view_.get(); }
     static void setView(TChart& chart, std::unique_ptr<ChartView> view) { chart.view_ = std::move(view); }
     static void markDrawn(TChart& chart) { chart.markDrawn(); }
-    // Gives back the growth slack of the points of the series about to be drawn.
-    static void trimShownPoints(TChart& chart)
-    {
-        for (TLineSeries* series : chart.series_)
-            if (series->Active() && series->Count() > 0)
-                series->TrimPoints();
-    }
     static DecimationCache& decimated(TChart& chart)
     {
         if (!chart.decimated_)

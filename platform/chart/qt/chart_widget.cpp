@@ -38,7 +38,7 @@ void ChartWidget::paintEvent(QPaintEvent*)
     ChartViewAccess::markDrawn(chart_);
     QPainter painter(this);
     try {
-        ChartViewAccess::trimShownPoints(chart_);
+        chart_.Prepare();
         PaintChart(painter, chart_, ChartViewAccess::decimated(chart_), size(), font(), palette());
         // The chart may have changed under the readout since it was last worked out.
         if (pointer_ || held_ || readout_ || reference_) {
@@ -107,6 +107,7 @@ void ChartWidget::leaveEvent(QEvent*)
 
 void ChartWidget::scrollTo(QPoint at)
 {
+    chart_.Prepare();
     const ChartLayout layout = LayOutChart(chart_, size(), fontMetrics());
     if (!layout.ranges)
         return;
@@ -136,6 +137,7 @@ void ChartWidget::finishZoomDrag(QPoint end)
     }
     if (moved.x() < kLeastDrag || moved.y() < kLeastDrag)
         return;
+    chart_.Prepare();
     const ChartLayout layout = LayOutChart(chart_, size(), fontMetrics());
     if (!layout.ranges)
         return;
@@ -155,6 +157,7 @@ void ChartWidget::wheelEvent(QWheelEvent* event)
 
 void ChartWidget::zoomAbout(QPointF at, int notches)
 {
+    chart_.Prepare();
     const ChartLayout layout = LayOutChart(chart_, size(), fontMetrics());
     if (layout.ranges)
         chart_.ZoomAbout(std::pow(kWheelFactor, notches), layout.xScale().toValue(at.x()),

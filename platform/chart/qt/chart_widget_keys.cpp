@@ -38,7 +38,11 @@ void ChartWidget::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
         return;
     }
-    Application->HandleEvent(action);
+    // The chart may have changed since it was drawn: its reads are valid once it is prepared.
+    Application->HandleEvent([&] {
+        chart_.Prepare();
+        action();
+    });
 }
 
 std::function<void()> ChartWidget::keyAction(const QKeyEvent& event)

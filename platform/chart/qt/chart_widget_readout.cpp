@@ -31,6 +31,7 @@ std::optional<ChartPoint> ChartWidget::readoutPoint() const
 
 void ChartWidget::refreshReadout()
 {
+    chart_.Prepare();
     const ChartLayout layout = LayOutChart(chart_, size(), fontMetrics());
     update(replaceReadout(findReadout(layout)));
 }

@@ -123,8 +123,8 @@ TEST_F(ContextMenu, ShowAllIsOfferedWhenZoomedAndRestoresTheAutomaticRanges)
     chart_.ZoomTo({{20, 40}, {10, 20}});
     rightDrag({300, 150}, {300, 150});
     ASSERT_NE(openMenu(), nullptr);
-    EXPECT_EQ(items()[2], "Show &All\t");
-    openMenu()->actions()[2]->trigger();
+    EXPECT_EQ(items()[3], "Show &All\t");
+    openMenu()->actions()[3]->trigger();
     EXPECT_FALSE(chart_.Zoomed());
     EXPECT_EQ(chart_.VisibleRanges(), (TChartRanges{{0, 100}, {0, 50}}));
 }

@@ -17,6 +17,8 @@
 #include "slope_chart.h"
 #include "sysutils.h"
 
+#include "decimal_separator.h"
+
 namespace {
 
 // A chart of 0..100 by 0..50 at the layout's size, read with the pointer.
@@ -86,9 +88,10 @@ TEST_F(ReadoutOnScreen, NumbersUseTheRegionalSeparatorAndTiesTheFirstSeries)
     second.AddXY(40.25, 20.125);
     series_.AddXY(40.25, 20.125);
     chart_.ZoomTo({{0, 100}, {0, 50}});
-    FormatSettings.DecimalSeparator = ',';
-    moveTo(pixelOf(40.25, 20.125));
-    FormatSettings.DecimalSeparator = '.';
+    {
+        const ScopedDecimalSeparator comma(',');
+        moveTo(pixelOf(40.25, 20.125));
+    }
     EXPECT_EQ(label(), "Series 0: X = 40,25; Y = 20,125");
     EXPECT_EQ(widget_->readoutPoint(), (ChartPoint{0, 41}));
     series_.SetActive(false);

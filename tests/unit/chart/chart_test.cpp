@@ -198,6 +198,7 @@ TEST_P(AutomaticRanges, SpanTheActiveSeries)
             series->AddXY(x, y);
         series->SetActive(c.active[i]);
     }
+    chart.Prepare();
     EXPECT_EQ(chart.AutomaticRanges(), c.expected);
 }
 
@@ -221,6 +222,7 @@ TEST(Chart, ZoomScrollAndUndoChangeTheVisibleRanges)
     series.AddXY(0, 0);
     series.AddXY(100, 50);
     const TChartRanges automatic{{0, 100}, {0, 50}};
+    chart.Prepare();
     EXPECT_EQ(chart.VisibleRanges(), automatic);
 
     chart.ZoomTo({{10, 20}, {5, 15}});
@@ -229,6 +231,7 @@ TEST(Chart, ZoomScrollAndUndoChangeTheVisibleRanges)
     chart.ScrollBy(5, -5);
     EXPECT_EQ(chart.VisibleRanges(), (TChartRanges{{15, 25}, {0, 10}}));
     series.AddXY(200, 70);
+    chart.Prepare();
     EXPECT_EQ(chart.VisibleRanges(), (TChartRanges{{15, 25}, {0, 10}})) << "new points leave the zoom alone";
     chart.UndoZoom();
     EXPECT_FALSE(chart.Zoomed());

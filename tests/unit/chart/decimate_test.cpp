@@ -93,6 +93,7 @@ protected:
         std::uniform_real_distribution<double> y(-50, 50);
         for (int i = 0; i < c.count; ++i)
             series_.AddXY(c.x(i, c.count), y(random));
+        series_.Prepare();
         return series_.Points();
     }
 

@@ -27,11 +27,13 @@ void AddWave(TLineSeries& series)
     const Scale y({-1, 1}, 300, 0);
     TLineSeries indexed(nullptr);
     AddWave(indexed);
+    indexed.Prepare();
     const std::vector<PixelPoint> expected = Decimate(indexed.Points(), x, y, 0, 640);
     TLineSeries series(nullptr);
     AddWave(series);
     series.TrimPoints();
     LimitAddressSpace(0);
+    series.Prepare();
     const SeriesPoints& points = series.Points();
     if (points.bytes() > 2 * sizeof(double) * kPoints + (1 << 16))
         _exit(2);

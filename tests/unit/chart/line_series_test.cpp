@@ -16,7 +16,6 @@ namespace {
 struct Arrival {
     double x;
     double y;
-    std::string label;
 };
 
 // Inserting each point after every equal X already there, one at a time: the order the series
@@ -38,7 +37,7 @@ std::vector<Arrival> FromXs(const std::vector<double>& xs)
 {
     std::vector<Arrival> points;
     for (std::size_t i = 0; i < xs.size(); ++i)
-        points.push_back({xs[i], double(i), i % 7 == 3 ? "p" + std::to_string(i) : ""});
+        points.push_back({xs[i], double(i)});
     return points;
 }
 
@@ -76,16 +75,16 @@ TEST_P(EqualXOrder, MatchesInsertingEachPointAfterEqualX)
     const std::vector<Arrival> arrivals = FromXs(c.xs);
     TLineSeries series(nullptr);
     for (std::size_t i = 0; i < arrivals.size(); ++i) {
-        series.AddXY(arrivals[i].x, arrivals[i].y, arrivals[i].label);
+        series.AddXY(arrivals[i].x, arrivals[i].y);
         if (std::find(c.readAfter.begin(), c.readAfter.end(), int(i)) != c.readAfter.end())
-            series.XValue(0);
+            series.Prepare();
     }
+    series.Prepare();
     const std::vector<Arrival> expected = InsertOneByOne(arrivals);
     ASSERT_EQ(series.Count(), int(expected.size()));
     for (int i = 0; i < series.Count(); ++i) {
         ASSERT_EQ(series.XValue(i), expected[i].x) << "position " << i;
         ASSERT_EQ(series.YValue(i), expected[i].y) << "position " << i;
-        ASSERT_EQ(series.Label(i), expected[i].label) << "position " << i;
     }
 }
 
@@ -125,23 +124,9 @@ TEST(LineSeries, AddXYReturnsThePositionOfAPointInOrder)
     EXPECT_EQ(series.AddXY(2, 20), 1);
     EXPECT_EQ(series.AddXY(2, 21), 2);
     EXPECT_EQ(series.AddXY(0, 0), -1) << "out of order: placed later";
+    series.Prepare();
     EXPECT_EQ(series.XValue(0), 0);
     EXPECT_EQ(series.AddXY(5, 50), 4);
-}
-
-TEST(LineSeries, PointColoursAndLabelsFollowTheirPoints)
-{
-    TLineSeries series(nullptr);
-    series.AddXY(3, 30, "three", clBlue);
-    series.AddXY(1, 10);
-    series.AddXY(2, 20, "", clLime);
-    series.AddXY(1, 11, "one again");
-    const TColor colors[] = {clTeeColor, clTeeColor, clLime, clBlue};
-    const char* labels[] = {"", "one again", "", "three"};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(series.ValueColor(i), colors[i]) << i;
-        EXPECT_EQ(series.Label(i), labels[i]) << i;
-    }
 }
 
 TEST(LineSeries, PositionsOutsideThePointsRaiseListErrors)
@@ -166,6 +151,7 @@ TEST(LineSeries, YExtremesOfAnyRangeMatchAScan)
     std::uniform_real_distribution<double> y(-1000, 1000);
     for (int i = 0; i < 10000; ++i)
         series.AddXY(i, y(random));
+    series.Prepare();
     const SeriesPoints& points = series.Points();
     // Around the edges of the blocks of each level, and ranges spanning several of each.
     const std::size_t edges[] = {0,    1,    31,   32,   33,   255,  256,  257,  1000, 1056, 4095,
@@ -187,9 +173,11 @@ TEST(LineSeries, YExtremesFollowPointsAddedAfterARead)
     TLineSeries series(nullptr);
     for (int i = 0; i < 1500; ++i)
         series.AddXY(i, 0);
+    series.Prepare();
     EXPECT_EQ(series.Points().yExtremes(0, 1500)->Maximum, 0);
     series.AddXY(50.5, 9);
     series.AddXY(2000, -9);
+    series.Prepare();
     const TAxisRange all = *series.Points().yExtremes(0, 1502);
     EXPECT_EQ(all, (TAxisRange{-9, 9}));
     EXPECT_EQ(*series.Points().yExtremes(1100, 1502), (TAxisRange{-9, 0}));
@@ -224,8 +212,10 @@ PointArrays ArraysOf(const std::vector<double>& xs, const std::vector<double>& y
     return points;
 }
 
-void ExpectSamePoints(const TLineSeries& taken, const TLineSeries& added)
+void ExpectSamePoints(TLineSeries& taken, TLineSeries& added)
 {
+    taken.Prepare();
+    added.Prepare();
     ASSERT_EQ(taken.Count(), added.Count());
     for (int i = 0; i < added.Count(); ++i) {
         ASSERT_EQ(std::signbit(taken.XValue(i)), std::signbit(added.XValue(i))) << "position " << i;

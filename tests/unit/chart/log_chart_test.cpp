@@ -4,7 +4,7 @@
 
 #include "chart.h"
 #include "readout.h"
-#include "sysutils.h"
+#include "decimal_separator.h"
 
 namespace {
 
@@ -34,6 +34,7 @@ TEST(LogarithmicChart, LeavesOutThePointsWithNoPlaceAndCountsThem)
     AddMixedPoints(series);
     for (const Row& row : rows) {
         chart.SetLogarithmic(row.log);
+        chart.Prepare();
         EXPECT_EQ(chart.LeftOutPoints(), row.leftOut) << row.log.x << row.log.y;
         EXPECT_EQ(chart.AutomaticRanges(), row.ranges) << row.log.x << row.log.y;
         EXPECT_EQ(chart.ShownPoints(series).size(), 6 - row.leftOut);
@@ -44,23 +45,21 @@ TEST(LogarithmicChart, LeavesOutThePointsWithNoPlaceAndCountsThem)
     EXPECT_EQ(chart.LeftOutPoints(), 0u) << "a hidden series leaves out nothing";
 }
 
-TEST(LogarithmicChart, KeepsTheShownPointsLabelsAndColoursInOrder)
+TEST(LogarithmicChart, ShowsThePointsWithAPlaceInOrderOnceThePointsArePrepared)
 {
     TChart chart(nullptr);
     TLineSeries series(nullptr);
     series.SetParentChart(&chart);
-    series.AddXY(3, 30, "three", clRed);
-    series.AddXY(-1, 10, "minus one", clBlue);
+    series.AddXY(3, 30);
+    series.AddXY(-1, 10);
     series.AddXY(2, 20);
     chart.SetLogarithmic({true, false});
     const SeriesPoints& shown = chart.ShownPoints(series);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown.x()[0], 2);
-    EXPECT_EQ(shown.color(0), clTeeColor);
-    EXPECT_EQ(shown.label(1), "three");
-    EXPECT_EQ(shown.color(1), clRed);
-    // A point added later is shown once the view is asked for again.
+    EXPECT_EQ(shown.y()[1], 30);
     series.AddXY(4, 40);
+    chart.Prepare();
     EXPECT_EQ(chart.ShownPoints(series).size(), 3u);
 }
 
@@ -80,6 +79,7 @@ TEST(LogarithmicChart, TheAxesOutliveFreeAllAndAChangeShowsTheAutomaticRanges)
     next->SetParentChart(&chart);
     next->AddXY(1, 0.002);
     next->AddXY(2, 0.3);
+    chart.Prepare();
     EXPECT_EQ(chart.AutomaticRanges()->Left, (TAxisRange{0.001, 1}));
 }
 
@@ -93,14 +93,13 @@ TEST(ReadoutDifferences, AreTheShortestTextOfTheComputedDifferenceWithEitherSepa
     a.AddXY(0.1, 1e-300);
     a.AddXY(0.3, 2.5);
     b.AddXY(1e20, -0.5);
+    chart.Prepare();
     const ChartPoint first{0, 0};
     EXPECT_EQ(ReadoutText(chart, {0, 1}, first),
               "Series 0: X = 0.3; Y = 2.5; dX = 0.19999999999999998; dY = 2.5");
     EXPECT_EQ(ReadoutText(chart, first, first), "Series 0: X = 0.1; Y = 1e-300; dX = 0; dY = 0");
-    FormatSettings.DecimalSeparator = ',';
-    const std::string text = ReadoutText(chart, {1, 0}, ChartPoint{0, 1});
-    FormatSettings.DecimalSeparator = '.';
-    EXPECT_EQ(text, "Series 1: X = 1e20; Y = -0,5; dX = 1e20; dY = -3");
+    const ScopedDecimalSeparator comma(',');
+    EXPECT_EQ(ReadoutText(chart, {1, 0}, ChartPoint{0, 1}), "Series 1: X = 1e20; Y = -0,5; dX = 1e20; dY = -3");
 }
 
 }  // namespace

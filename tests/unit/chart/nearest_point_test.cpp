@@ -78,7 +78,7 @@ protected:
                     x = std::floor(x * 50) / 50;
                     y = std::floor(y * 4) / 4;
                 }
-                points_[s].add(x, y, {}, clTeeColor);
+                points_[s].add(x, y);
             }
             points_[s].arrange();
             series_.push_back(&points_[s]);
@@ -129,7 +129,7 @@ SeriesPoints PointsOf(const std::vector<std::pair<double, double>>& xy)
 {
     SeriesPoints points;
     for (const auto& [x, y] : xy)
-        points.add(x, y, {}, clTeeColor);
+        points.add(x, y);
     points.arrange();
     return points;
 }

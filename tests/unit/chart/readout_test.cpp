@@ -14,13 +14,9 @@
 #include "readout.h"
 #include "sysutils.h"
 
-namespace {
+#include "decimal_separator.h"
 
-class SeparatorScope {
-public:
-    explicit SeparatorScope(char separator) { FormatSettings.DecimalSeparator = separator; }
-    ~SeparatorScope() { FormatSettings.DecimalSeparator = '.'; }
-};
+namespace {
 
 TEST(ReadoutNumbers, AreTheFewestDigitsThatReadBackInTheShorterFormWithTheRegionalSeparator)
 {
@@ -51,7 +47,7 @@ TEST(ReadoutNumbers, AreTheFewestDigitsThatReadBackInTheShorterFormWithTheRegion
     };
     for (const Row& row : rows) {
         EXPECT_EQ(ShortestNumberText(row.value), row.fullStop);
-        const SeparatorScope comma(',');
+        const ScopedDecimalSeparator comma(',');
         EXPECT_EQ(ShortestNumberText(row.value), row.comma);
         EXPECT_EQ(StrToFloat(row.comma), row.value) << row.comma;
     }
@@ -147,6 +143,7 @@ TEST(ReadoutSearch, FindsWhatMeasuringEveryShownPointFinds)
             s.AddXY(unit(random), unit(random));
     }
     series[1].SetActive(false);
+    chart.Prepare();
     const TAxisRange views[] = {{0, 1}, {0.4, 0.45}};
     for (const TAxisRange& view : views) {
         const Scale x(view, 40, 1000);

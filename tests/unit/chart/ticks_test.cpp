@@ -5,6 +5,8 @@
 #include "sysutils.h"
 #include "ticks.h"
 
+#include "decimal_separator.h"
+
 namespace {
 
 TEST(Ticks, NiceStepIsOneTwoOrFiveTimesAPowerOfTen)
@@ -61,12 +63,10 @@ TEST(Ticks, LabelsShowTheDecimalsTheStepNeedsWithTheUsersSeparator)
         {-1e300, 1e299, '.', "-1.0e300"},
         {1e100, 1e100, '.', "1e100"},
     };
-    const char saved = FormatSettings.DecimalSeparator;
     for (const Case& c : cases) {
-        FormatSettings.DecimalSeparator = c.separator;
+        const ScopedDecimalSeparator use(c.separator);
         EXPECT_EQ(TickLabel(c.value, c.step), c.label) << c.value;
     }
-    FormatSettings.DecimalSeparator = saved;
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
-#include "series_file.h"
+#include "series_reader.h"
 #include "sysutils.h"
 
 #include "scratch_directory.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <exception>
 #include <optional>
 #include <regex>
 #include <string>
@@ -56,8 +57,12 @@ TEST(ManualPage, ItsExampleLinesReadAsItSays)
         ScratchDirectory::WriteFile("s1.dat", example.line + "\n");
         std::vector<std::pair<double, double>> points;
         std::string error;
+        SeriesFileRead read = SeriesReader().Read("s1.dat");
+        for (std::size_t i = 0; i < read.points.Count; ++i)
+            points.emplace_back(read.points.X[i], read.points.Y[i]);
         try {
-            ReadSeriesFile("s1.dat", [&points](double x, double y) { points.emplace_back(x, y); });
+            if (read.failure)
+                std::rethrow_exception(read.failure);
         } catch (const Exception& failure) {
             error = failure.Message();
         }

@@ -1,5 +1,6 @@
-#include "series_file.h"
-#include "series_reader.h"
+#include "program_reader.h"
+#include "reference_reader.h"
+#include "series_load.h"
 #include "sysutils.h"
 
 #include "scratch_directory.h"
@@ -13,9 +14,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <stdexcept>
+#include <system_error>
 #include <sys/stat.h>
 #include <thread>
 #include <typeinfo>
@@ -30,102 +33,9 @@ using namespace std::string_literals;
 
 namespace {
 
-struct Point {
-    std::uint64_t x;
-    std::uint64_t y;
-    friend bool operator==(const Point&, const Point&) = default;
-};
-
-// What loading a list of files gives, file by file, up to the first failure.
-struct Load {
-    std::vector<std::vector<Point>> files;
-    std::string failureClass;
-    std::string failureMessage;
-};
-
 std::string ClassOf(const std::exception& e)
 {
     return typeid(e).name();
-}
-
-Point Bits(double x, double y)
-{
-    return {std::bit_cast<std::uint64_t>(x), std::bit_cast<std::uint64_t>(y)};
-}
-
-// The sequential reader, with the points put in the order a line series keeps them.
-Load LoadSequentially(const std::vector<std::string>& names)
-{
-    Load load;
-    try {
-        for (const std::string& name : names) {
-            std::vector<std::pair<double, double>> points;
-            load.files.emplace_back();
-            try {
-                ReadSeriesFile(name, [&](double x, double y) { points.emplace_back(x, y); });
-            } catch (...) {
-                std::stable_sort(points.begin(), points.end(),
-                                 [](const auto& a, const auto& b) { return a.first < b.first; });
-                for (const auto& [x, y] : points)
-                    load.files.back().push_back(Bits(x, y));
-                throw;
-            }
-            std::stable_sort(points.begin(), points.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
-            for (const auto& [x, y] : points)
-                load.files.back().push_back(Bits(x, y));
-        }
-    } catch (const std::exception& e) {
-        load.failureClass = ClassOf(e);
-        load.failureMessage = e.what();
-    }
-    return load;
-}
-
-// Adds what reading one file gave to the load; false when the load stops there.
-bool Add(Load& load, const std::string& name, const SeriesFileRead& read)
-{
-    const PointArrays& points = read.points;
-    load.files.emplace_back();
-    for (std::size_t i = 0; i < points.Count; ++i)
-        load.files.back().push_back(Bits(points.X.data()[i], points.Y.data()[i]));
-    if (points.Count > 0) {
-        const auto [low, high] = std::minmax_element(points.Y.data(), points.Y.data() + points.Count);
-        EXPECT_EQ(points.YMinimum, *low) << name;
-        EXPECT_EQ(points.YMaximum, *high) << name;
-    }
-    EXPECT_TRUE(points.Ascending) << name;
-    if (!read.failure)
-        return true;
-    try {
-        std::rethrow_exception(read.failure);
-    } catch (const std::exception& e) {
-        load.failureClass = ClassOf(e);
-        load.failureMessage = e.what();
-    }
-    return false;
-}
-
-Load LoadInParallel(const std::vector<std::string>& names, SeriesReaderOptions options)
-{
-    Load load;
-    SeriesReader reader(std::move(options));
-    for (const std::string& name : names)
-        if (!Add(load, name, reader.Read(name)))
-            break;
-    return load;
-}
-
-// The files through the load of a list, as the command reads them: runs of files of one chunk
-// side by side.
-Load LoadTheList(const std::vector<std::string>& names, SeriesReaderOptions options)
-{
-    Load load;
-    SeriesLoad list(names, {}, std::move(options));
-    for (const std::string& name : names)
-        if (!Add(load, name, list.ReadNext()))
-            break;
-    return load;
 }
 
 // A file's bytes, or a FIFO or directory in its place.
@@ -239,23 +149,42 @@ std::vector<std::string> MakeFiles(const std::vector<File>& files)
 
 class ReaderAgreement : public testing::TestWithParam<ReaderCase> {};
 
+// A thread starter that lets the reader start only so many threads, then refuses as under a
+// control group's pids.max; counts the threads asked for.
+WorkerPool::ThreadStarter StartingOnly(unsigned allowed, std::shared_ptr<unsigned> asked)
+{
+    return [allowed, asked](WorkerThread::Body body) {
+        if ((*asked)++ >= allowed)
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        return WorkerPool::StartThread(std::move(body));
+    };
+}
+
 }
 
 TEST_P(ReaderAgreement, MatchesTheSequentialReaderAtAnyChunkSize)
 {
     ScratchDirectory scratch;
     const std::vector<std::string> names = MakeFiles(GetParam().files);
-    const Load expected = LoadSequentially(names);
+    const ReadOutcome expected = InXOrder(ReadLineByLine(names));
     for (const Forcing& forcing : kForcings)
         for (const bool wholeList : {false, true}) {
-            const SeriesReaderOptions options{forcing.chunkSize, forcing.threads, {}};
-            const Load load = wholeList ? LoadTheList(names, options) : LoadInParallel(names, options);
-            SCOPED_TRACE("chunks of " + std::to_string(forcing.chunkSize) + " bytes, "
-                         + std::to_string(forcing.threads) + " threads" + (wholeList ? ", the whole list" : ""));
-            EXPECT_EQ(load.files, expected.files);
-            EXPECT_EQ(load.failureClass, expected.failureClass);
-            EXPECT_EQ(load.failureMessage, expected.failureMessage);
+            const SeriesReaderOptions options{forcing.chunkSize, forcing.threads, {}, {}};
+            SeriesReader reader(options);
+            const ReadOutcome read = wholeList ? ReadFileList(options, names) : ReadFiles(reader, names);
+            EXPECT_EQ(OutcomeDifference(expected, read), "")
+                << "chunks of " << forcing.chunkSize << " bytes, " << forcing.threads << " threads"
+                << (wholeList ? ", the whole list" : "");
         }
+    // Refused some of its threads or all, a reader works with those it got, down to the caller's.
+    for (const unsigned allowed : {0u, 1u}) {
+        const auto asked = std::make_shared<unsigned>(0);
+        SeriesReader reader({3, 4, {}, StartingOnly(allowed, asked)});
+        EXPECT_EQ(OutcomeDifference(expected, ReadFiles(reader, names)), "") << allowed << " threads allowed";
+        EXPECT_EQ(OutcomeDifference(expected, ReadFileList({2, 4, {}, StartingOnly(allowed, asked)}, names)), "")
+            << allowed << " threads allowed, the whole list";
+        EXPECT_GT(*asked, allowed);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReaderAgreement, testing::ValuesIn(kCases));
@@ -268,7 +197,7 @@ namespace {
 SeriesReaderOptions TwoPasses(const Forcing& forcing, std::size_t size)
 {
     const std::uint64_t memory = (size / 4 + 1) * 16 - 1;
-    return {forcing.chunkSize, forcing.threads, [memory] { return std::optional<std::uint64_t>(memory); }};
+    return {forcing.chunkSize, forcing.threads, [memory] { return std::optional<std::uint64_t>(memory); }, {}};
 }
 
 struct PassesCase {
@@ -303,21 +232,17 @@ TEST_P(Passes, OnePassReadsAsTwoDo)
     ScratchDirectory scratch;
     const std::string& text = GetParam().text;
     ScratchDirectory::WriteFile("s1.dat", text);
-    const Load expected = LoadSequentially({"s1.dat"});
+    const ReadOutcome expected = InXOrder(ReferenceRead({text}, '.'));
     for (const Forcing& forcing : {Forcing{1, 1}, Forcing{1, 4}, Forcing{3, 2}, Forcing{5, 7}, Forcing{64, 8},
                                    Forcing{1 << 20, 0}}) {
         SCOPED_TRACE("chunks of " + std::to_string(forcing.chunkSize) + " bytes, "
                      + std::to_string(forcing.threads) + " threads");
-        SeriesReader onePass({forcing.chunkSize, forcing.threads, {}});
+        SeriesReader onePass({forcing.chunkSize, forcing.threads, {}, {}});
+        EXPECT_EQ(OutcomeDifference(expected, ReadFiles(onePass, {"s1.dat"})), "");
         const SeriesFileRead read = onePass.Read("s1.dat");
         EXPECT_EQ(read.points.X.size(), read.points.Count);
-        Load once;
-        Add(once, "s1.dat", read);
-        const Load twice = LoadInParallel({"s1.dat"}, TwoPasses(forcing, text.size()));
-        EXPECT_EQ(once.files, expected.files);
-        EXPECT_EQ(once.failureMessage, expected.failureMessage);
-        EXPECT_EQ(twice.files, expected.files);
-        EXPECT_EQ(twice.failureMessage, expected.failureMessage);
+        SeriesReader twoPasses(TwoPasses(forcing, text.size()));
+        EXPECT_EQ(OutcomeDifference(expected, ReadFiles(twoPasses, {"s1.dat"})), "");
     }
 }
 
@@ -328,11 +253,12 @@ TEST(SeriesReader, FailsAtTheFileThatCannotBeOpenedAndReadsNoneAfterIt)
     ScratchDirectory scratch;
     const std::vector<std::string> names =
         MakeFiles({Bytes("1 2\n"), File{File::Kind::Fifo, {}}, Bytes("3 4\n")});
-    const Load load = LoadInParallel(names, {4, 2, {}});
+    SeriesReader reader({4, 2, {}, {}});
+    const ReadOutcome load = ReadFiles(reader, names);
     ASSERT_EQ(load.files.size(), 2u);
     EXPECT_EQ(load.files[0].size(), 1u);
     EXPECT_TRUE(load.files[1].empty());
-    EXPECT_EQ(load.failureMessage, "Cannot open file s2.dat");
+    EXPECT_EQ(load.message, "Cannot open file s2.dat");
 }
 
 TEST(SeriesReader, StopsAtTheFirstNulOfAHugeSparseFile)
@@ -350,7 +276,7 @@ TEST(SeriesReader, RefusesPointsThatDoNotFitInTheMemoryLeft)
     ScratchDirectory scratch;
     ScratchDirectory::WriteFile("s1.dat", "1 2\n3 4\n5 6\n");
     const auto withMemory = [](std::uint64_t bytes) {
-        return SeriesReader({4, 2, [bytes] { return std::optional<std::uint64_t>(bytes); }}).Read("s1.dat");
+        return SeriesReader({4, 2, [bytes] { return std::optional<std::uint64_t>(bytes); }, {}}).Read("s1.dat");
     };
     const SeriesFileRead tooLittle = withMemory(3 * 16 - 1);
     EXPECT_EQ(tooLittle.points.Count, 0u);
@@ -380,7 +306,7 @@ TEST(SeriesReader, RefusesTheLinesThatDoNotFitInTheMemoryLeftInOnePassAsInTwo)
         for (const Forcing forcing : {Forcing{4, 2}, Forcing{1, 3}, Forcing{1 << 20, 0}}) {
             const std::uint64_t memory = memoryCase.memory;
             const SeriesFileRead read =
-                SeriesReader({forcing.chunkSize, forcing.threads, [memory] { return std::optional<std::uint64_t>(memory); }})
+                SeriesReader({forcing.chunkSize, forcing.threads, [memory] { return std::optional<std::uint64_t>(memory); }, {}})
                     .Read("s1.dat");
             SCOPED_TRACE(std::to_string(memory) + " bytes, chunks of " + std::to_string(forcing.chunkSize));
             EXPECT_EQ(read.points.Count, memoryCase.refused ? 0u : 1u);
@@ -399,7 +325,7 @@ TEST(SeriesReader, CancelledKeepsAPrefixOfThePointsAndFailsWithEAbort)
         text += std::to_string(i) + " " + std::to_string(i % 7) + "\n";
     ScratchDirectory::WriteFile("s1.dat", text);
     int calls = 0;
-    const SeriesFileRead read = SeriesReader({256, 1, {}}).Read("s1.dat", [&calls](std::uint64_t done, std::uint64_t total) {
+    const SeriesFileRead read = SeriesReader({256, 1, {}, {}}).Read("s1.dat", [&calls](std::uint64_t done, std::uint64_t total) {
         EXPECT_LE(done, total);
         ++calls;
         return false;
@@ -442,7 +368,7 @@ TEST_P(SortMemory, KeepsThePointsOnlyWhenTheirSortFits)
     ScratchDirectory::WriteFile("s1.dat", sortCase.bytes);
     const std::uint64_t memory = sortCase.memory;
     const SeriesFileRead read =
-        SeriesReader({4, 2, [memory] { return std::optional<std::uint64_t>(memory); }}).Read("s1.dat");
+        SeriesReader({4, 2, [memory] { return std::optional<std::uint64_t>(memory); }, {}}).Read("s1.dat");
     EXPECT_EQ(read.points.Count, sortCase.points);
     EXPECT_TRUE(std::is_sorted(read.points.X.data(), read.points.X.data() + read.points.Count));
     if (sortCase.failureClass.empty()) {
@@ -495,7 +421,7 @@ TEST(SeriesReader, AWaitingFunctionThatThrowsEndsTheReadWithItsFailure)
     ScratchDirectory scratch;
     WriteSlowFile("s1.dat");
     ScratchDirectory::WriteFile("s2.dat", "1 2\n3 4\n");
-    SeriesReader reader({64, 1, {}});
+    SeriesReader reader({64, 1, {}, {}});
     int calls = 0;
     const SeriesFileRead thrown = reader.Read("s1.dat", [&calls](std::uint64_t, std::uint64_t) -> bool {
         ++calls;
@@ -520,7 +446,7 @@ TEST(SeriesReader, TellsTheBytesDealtWithUpToTheWholeFile)
     WriteSlowFile("s1.dat");
     std::vector<std::uint64_t> done;
     std::uint64_t size = 0;
-    const SeriesFileRead read = SeriesReader({64, 1, {}}).Read("s1.dat", [&](std::uint64_t bytes, std::uint64_t total) {
+    const SeriesFileRead read = SeriesReader({64, 1, {}, {}}).Read("s1.dat", [&](std::uint64_t bytes, std::uint64_t total) {
         done.push_back(bytes);
         size = total;
         return true;
@@ -541,7 +467,7 @@ TEST(SeriesReader, AWaitingFunctionThatThrowsAtTheEndOfAReadIsItsFailure)
     ScratchDirectory scratch;
     ScratchDirectory::WriteFile("s1.dat", "1 2\n3 4\n");
     ScratchDirectory::WriteFile("s2.dat", "1 2\nx\n");
-    SeriesReader reader({4, 2, {}});
+    SeriesReader reader({4, 2, {}, {}});
     int calls = 0;
     const auto fail = [&calls](std::uint64_t, std::uint64_t) -> bool {
         ++calls;
@@ -560,14 +486,14 @@ TEST(SeriesReader, AWaitingFunctionThatThrowsAtTheEndOfAReadIsItsFailure)
     EXPECT_THROW(std::rethrow_exception(read.failure), EConvertError);
 }
 
-// A run of short reads still tells the caller where it stands every 30 ms or so: a read that
+// A run of short reads still tells the caller where it stands every few milliseconds: a read that
 // ends when the last call is that long ago calls once more, with the whole file dealt with, and
 // Cancel there ends the read with EAbort, its points kept.
 TEST(SeriesReader, CallsTheWaitingFunctionAtTheEndOfAReadWhenTheLastCallIsLongAgo)
 {
     ScratchDirectory scratch;
     ScratchDirectory::WriteFile("s1.dat", "1 2\n3 4\n");
-    SeriesReader reader({4, 2, {}});
+    SeriesReader reader({4, 2, {}, {}});
     std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
     const auto cancel = [&calls](std::uint64_t done, std::uint64_t total) {
         calls.emplace_back(done, total);
@@ -604,7 +530,7 @@ TEST(SeriesLoad, StoppedAmongSmallFilesKeepsTheWholeFilesBeforeAndFailsAtTheNext
             if (throws)
                 throw WaitingFailed();
             return false;
-        }, {std::size_t{1} << 20, 1, {}});
+        }, {std::size_t{1} << 20, 1, {}, {}});
         int whole = 0;
         SeriesFileRead read;
         for (; whole < kFiles; ++whole) {
@@ -651,7 +577,7 @@ TEST(SeriesLoad, NamesTheSortAndCancelsThere)
         EXPECT_EQ(progress.done, size);
         EXPECT_EQ(progress.total, size);
         return false;
-    }, {std::size_t{1} << 20, 1, {}});
+    }, {std::size_t{1} << 20, 1, {}, {}});
     const SeriesFileRead read = load.ReadNext();
     if (sortingCalls == 0) {
         EXPECT_FALSE(read.failure) << "the sort beat the first wait";
@@ -679,7 +605,7 @@ TEST(SeriesReader, SurvivesAFileChangingWhileItIsRead)
             ScratchDirectory::WriteFile("s1.dat", full);
         }
     });
-    SeriesReader reader({64, 4, {}});
+    SeriesReader reader({64, 4, {}, {}});
     for (int i = 0; i < 60; ++i) {
         const SeriesFileRead read = reader.Read("s1.dat");
         EXPECT_LE(read.points.Count, 3500u);
@@ -701,14 +627,6 @@ std::string CountingLines(int count)
     for (int k = 0; k < count; ++k)
         text += std::to_string(k) + " " + std::to_string(k) + "\n";
     return text;
-}
-
-// What the sequential reader gives for the first length bytes of the text.
-Load LoadPrefix(const std::string& text, std::size_t length)
-{
-    ScratchDirectory scratch;
-    ScratchDirectory::WriteFile("s1.dat", text.substr(0, length));
-    return LoadSequentially({"s1.dat"});
 }
 
 // Cuts the file at random lengths and writes it back, on a thread of its own.
@@ -756,17 +674,17 @@ TEST(SeriesReader, FileCutAndWrittenBackGivesWhatSomePrefixGives)
     for (const Forcing forcing : {Forcing{1000, 4}, Forcing{4096, 8}, Forcing{333, 3}}) {
         CuttingWriter writer(here, text);
         for (int read = 0; read < 40; ++read) {
-            const Load load = LoadInParallel({here}, {forcing.chunkSize, forcing.threads, {}});
+            SeriesReader reader({forcing.chunkSize, forcing.threads, {}, {}});
+            const ReadOutcome load = ReadFiles(reader, {here});
             // The prefixes that end in the line of the last point or the one after it.
             const std::size_t count = load.files[0].size();
             const std::size_t from = lineStarts[count > 0 ? count - 1 : 0];
             const std::size_t to = lineStarts[std::min(count + 1, lineStarts.size() - 1)];
             bool legal = false;
             for (std::size_t length = from; length <= to && !legal; ++length) {
-                const Load prefix = LoadPrefix(text, length);
-                legal = prefix.files == load.files && prefix.failureMessage == load.failureMessage;
+                legal = OutcomeDifference(ReferenceRead({text.substr(0, length)}, '.'), load).empty();
             }
-            ASSERT_TRUE(legal) << count << " points, failure \"" << load.failureMessage << "\", chunks of "
+            ASSERT_TRUE(legal) << count << " points, failure \"" << load.message << "\", chunks of "
                                << forcing.chunkSize;
         }
     }
@@ -795,7 +713,7 @@ TEST(SeriesReader, ManySmallFilesCostAboutTheirPoints)
     for (int i = 0; i < kFiles; ++i)
         ScratchDirectory::WriteFile(std::string("s").append(std::to_string(i + 1)).append(".dat"),
                                     std::to_string(i) + " 1\n");
-    SeriesReader reader({4096, 4, {}});
+    SeriesReader reader({4096, 4, {}, {}});
     // The workers and their buffers are there from the first read on.
     std::vector<SeriesFileRead> reads;
     reads.push_back(reader.Read("s1.dat"));

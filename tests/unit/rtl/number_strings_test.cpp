@@ -118,10 +118,7 @@ std::string Mismatch(const NumberString& n, const std::string& text)
     return n.file + ": " + text + " " + problem.str();
 }
 
-class NumberStringsTest : public testing::TestWithParam<DecimalSeparator> {
-protected:
-    void TearDown() override { FormatSettings.DecimalSeparator = '.'; }
-};
+class NumberStringsTest : public testing::TestWithParam<DecimalSeparator> {};
 
 }
 
@@ -138,7 +135,7 @@ TEST(NumberStrings, AreFoundAndHoldEveryOutcome)
 TEST_P(NumberStringsTest, ConvertExactlyOrFailWithTheRightClass)
 {
     const char separator = GetParam().character;
-    FormatSettings.DecimalSeparator = separator;
+    const ScopedDecimalSeparator use(separator);
     int mismatches = 0;
     for (const NumberString& n : LoadNumberStrings()) {
         std::string text = n.text;

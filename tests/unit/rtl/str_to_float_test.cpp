@@ -74,8 +74,7 @@ std::string WithSeparator(std::string text, char separator)
 
 class StrToFloatTest : public testing::TestWithParam<DecimalSeparator> {
 protected:
-    void SetUp() override { FormatSettings.DecimalSeparator = GetParam().character; }
-    void TearDown() override { FormatSettings.DecimalSeparator = '.'; }
+    const ScopedDecimalSeparator separator_{GetParam().character};
 
     void Check(const ConversionCase& c)
     {

@@ -233,6 +233,10 @@ private:
     int count_ = 0;
 };
 
+// The run of 10,000 actions is the ordinary build's: under a sanitizer it takes minutes, and the
+// shorter runs go through the same commands and states.
+constexpr bool kLongRun = SERIESPLOT_SOAK_LONG_RUN;
+
 // A run given in the environment replaces the table, to replay one seed.
 std::vector<SoakRun> Runs()
 {
@@ -241,7 +245,10 @@ std::vector<SoakRun> Runs()
         return {{static_cast<unsigned>(std::strtoul(seed, nullptr, 10)),
                  actions ? std::atoi(actions) : 10000, std::getenv("SERIESPLOT_SOAK_UNPRIVILEGED") != nullptr}};
     }
-    return {{20261222, 10000, false}, {7, 2000, true}, {1234567, 2000, false}};
+    std::vector<SoakRun> runs{{7, 2000, true}, {1234567, 2000, false}};
+    if (kLongRun)
+        runs.insert(runs.begin(), {20261222, 10000, false});
+    return runs;
 }
 
 class Soak : public ::testing::TestWithParam<SoakRun> {

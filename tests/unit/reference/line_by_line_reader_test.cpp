@@ -1,7 +1,9 @@
+#include "line_by_line_reader.h"
 #include "line_reader.h"
-#include "series_file.h"
+#include "point.h"
 #include "sysutils.h"
 
+#include "decimal_separator.h"
 #include "scratch_directory.h"
 
 #include <cstring>
@@ -17,26 +19,26 @@ using namespace std::string_literals;
 
 namespace {
 
-using Points = std::vector<std::pair<double, double>>;
+using Points = std::vector<Point>;
 
-struct ReadOutcome {
+struct LineByLineOutcome {
     Points points;
     std::string error; // the message of the exception that ended the reading, empty when none
 };
 
 template <typename Failure = Exception>
-ReadOutcome Read(const std::string& name)
+LineByLineOutcome Read(const std::string& name)
 {
-    ReadOutcome outcome;
+    LineByLineOutcome outcome;
     try {
-        ReadSeriesFile(name, [&outcome](double x, double y) { outcome.points.emplace_back(x, y); });
+        ReadSeriesFile(name, [&outcome](double x, double y) { outcome.points.push_back({x, y}); });
     } catch (const Failure& e) {
         outcome.error = e.what();
     }
     return outcome;
 }
 
-ReadOutcome ReadText(const std::string& bytes)
+LineByLineOutcome ReadText(const std::string& bytes)
 {
     ScratchDirectory::WriteFile("s1.dat", bytes);
     return Read("s1.dat");
@@ -92,7 +94,7 @@ TEST(ReadSeriesFile, HandsOverEachPointUntilTheFirstFailure)
 {
     ScratchDirectory scratch;
     for (const FileCase& c : kFileCases) {
-        const ReadOutcome outcome = ReadText(c.bytes);
+        const LineByLineOutcome outcome = ReadText(c.bytes);
         EXPECT_EQ(outcome.points, c.points) << testing::PrintToString(c.bytes);
         EXPECT_EQ(outcome.error, c.error) << testing::PrintToString(c.bytes);
     }
@@ -101,9 +103,10 @@ TEST(ReadSeriesFile, HandsOverEachPointUntilTheFirstFailure)
 TEST(ReadSeriesFile, FollowsTheDecimalComma)
 {
     ScratchDirectory scratch;
-    FormatSettings.DecimalSeparator = ',';
-    const ReadOutcome comma = ReadText("1,5 -0,25\n1.5 2\n");
-    FormatSettings.DecimalSeparator = '.';
+    const LineByLineOutcome comma = [] {
+        const ScopedDecimalSeparator use(',');
+        return ReadText("1,5 -0,25\n1.5 2\n");
+    }();
     EXPECT_EQ(comma.points, (Points{{1.5, -0.25}}));
     EXPECT_EQ(comma.error, "'1.5' is not a valid floating point value");
 }
@@ -115,7 +118,7 @@ TEST(ReadSeriesFile, HandsOverEachPointBeforeTheNextLineIsConverted)
     Points seen;
     EXPECT_THROW(ReadSeriesFile("s1.dat",
                                 [&seen](double x, double y) {
-                                    seen.emplace_back(x, y);
+                                    seen.push_back({x, y});
                                     throw EOverflow();
                                 }),
                  EOverflow);
@@ -128,13 +131,13 @@ TEST(ReadSeriesFile, ReadsLinesAcrossItsReadBuffer)
     std::string text;
     Points expected;
     for (int i = 0; i < 300'000; ++i) {
-        expected.emplace_back(i, i * 0.5);
+        expected.push_back({static_cast<double>(i), i * 0.5});
         text += std::to_string(i) + " " + std::to_string(i * 0.5) + (i % 2 ? "\r\n" : "\r");
     }
     // A line longer than the read buffer.
     text += "1." + std::string(3'000'000, '0') + " 2\nend";
-    expected.emplace_back(1, 2);
-    const ReadOutcome outcome = ReadText(text);
+    expected.push_back({1, 2});
+    const LineByLineOutcome outcome = ReadText(text);
     EXPECT_EQ(outcome.points, expected);
     EXPECT_EQ(outcome.error, kEmptyText);
 }
@@ -147,7 +150,7 @@ TEST(ReadSeriesFile, FailsToOpenWhatIsNotARegularFile)
     std::filesystem::create_symlink("/dev/zero", "s3.dat");
     std::filesystem::create_symlink("missing.dat", "s4.dat");
     for (const char* name : {"s1.dat", "s2.dat", "s3.dat", "s4.dat", "s5.dat"}) {
-        const ReadOutcome outcome = Read<EFOpenError>(name);
+        const LineByLineOutcome outcome = Read<EFOpenError>(name);
         EXPECT_EQ(outcome.error, "Cannot open file "s + name);
         EXPECT_TRUE(outcome.points.empty());
     }
@@ -193,7 +196,7 @@ TEST(ReadSeriesFile, ReadsDigitsUpToTheLastByteOfItsReadBuffer)
          "'" + std::string(kChunk - 7, '0') + "7x' is not a valid floating point value"},
     };
     for (const FileCase& c : cases) {
-        const ReadOutcome outcome = ReadText(c.bytes);
+        const LineByLineOutcome outcome = ReadText(c.bytes);
         EXPECT_EQ(outcome.points, c.points) << c.bytes.size() << " bytes";
         EXPECT_EQ(outcome.error, c.error) << c.bytes.size() << " bytes";
     }

@@ -1,7 +1,7 @@
 #include "program_reader.h"
+#include "reader_comparison.h"
 #include "reader_input.h"
 #include "reference_reader.h"
-#include "series_reader.h"
 
 #include <algorithm>
 #include <bit>
@@ -11,6 +11,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 using namespace std::string_literals;
@@ -90,29 +91,52 @@ TEST(ReferenceReader, FollowsTheFileFormat)
     }
 }
 
-// The fuzz targets' seed corpus, read by the reference reader and by both of the program's: the
-// comparisons the fuzzer makes, run on every input it starts from.
+// The fuzz targets' seed corpus, read by the reference reader and by the program's: the
+// comparisons the fuzzer makes, run on every input it starts from, each read in two passes too
+// (most of the inputs leave that little memory without changing their outcome).
 TEST(ReaderAgainstReference, AgreeOnEveryCorpusInput)
 {
     ProgramReader program;
     int inputs = 0;
+    int inTwoPasses = 0;
     for (const auto& entry : std::filesystem::directory_iterator(READER_CORPUS_DIR)) {
         const std::string bytes = ReadBytes(entry.path());
-        const ReaderInput input =
-            DecodeReaderInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-        const ReadOutcome expected = ReferenceRead(input.contents, input.separator);
-        EXPECT_EQ(OutcomeDifference(expected, program.Read(input.contents, input.separator)), "")
-            << "ReadSeriesFile, " << entry.path().filename().string();
-        SeriesReader reader({input.chunkSize, input.threads, {}});
-        EXPECT_EQ(OutcomeDifference(InXOrder(expected), program.Read(reader, input.contents, input.separator)), "")
-            << "SeriesReader, " << entry.path().filename().string();
-        EXPECT_EQ(OutcomeDifference(InXOrder(expected),
-                                    program.ReadList({input.chunkSize, input.threads, {}}, input.contents, input.separator)),
-                  "")
-            << "SeriesLoad, " << entry.path().filename().string();
+        ReaderInput input = DecodeReaderInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        input.twoPasses = true;
+        EXPECT_EQ(DifferenceFromReference(program, input), "") << entry.path().filename().string();
+        inTwoPasses += MemoryForTwoPasses(input, ReferenceRead(input.contents, input.separator)).has_value();
         ++inputs;
     }
     EXPECT_GT(inputs, 100);
+    EXPECT_GT(inTwoPasses, inputs / 2);
+}
+
+// The memory that sends a fuzz input to two passes sends each of its files there and changes
+// nothing else, or is not given.
+TEST(ReaderAgainstReference, TwoPassesOnlyWhereTheOutcomeStays)
+{
+    struct Case {
+        std::vector<std::string> contents;
+        std::optional<std::uint64_t> memory;
+    };
+    const Case cases[] = {
+        // Below the room of 8 / 4 + 1 points, 16 bytes each, and still room for two lines.
+        {{"1 2\n3 4\n"}, 47},
+        {{"1 2\n3 4\n", "15 6\n7 8\n"}, 47},
+        // The smallest file's room is too little for the larger one's lines.
+        {{"1 2\n3 4\n5 6\n", "1 2\n"}, std::nullopt},
+        // More lines than the memory holds points: the count would refuse the file.
+        {{"1 2\n\n\n\n\n\n"}, std::nullopt},
+        // Out of order, its sort does not fit.
+        {{"9 0\n8 1\n7 2\n6 3\n5 4\n4 5\n3 6\n2 7\n1 8\n0 9\n"}, std::nullopt},
+        {{""}, UINT64_MAX},
+    };
+    for (const Case& c : cases) {
+        ReaderInput input;
+        input.contents = c.contents;
+        EXPECT_EQ(MemoryForTwoPasses(input, ReferenceRead(input.contents, '.')), c.memory)
+            << testing::PrintToString(c.contents);
+    }
 }
 
 }  // namespace
