@@ -29,8 +29,8 @@ inline std::optional<FileSystemRoom> RoomAt(const std::string& path)
     return room;
 }
 
-// A fresh, empty folder under the tests' build folder, which is on a disk wherever the project
-// is built; gone again with the object.
+// A fresh, empty folder under DISK_FOLDERS_DIR, a folder of the tests' build, which is on a disk
+// wherever the project is built; gone again with the object.
 class DiskFolder {
 public:
     DiskFolder()
