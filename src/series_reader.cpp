@@ -535,10 +535,14 @@ void SeriesReader::ReadOpenFile(const ReadOnlyFile& file, const StepWaiting& wai
         const std::size_t lines = load.CountLines();
         if (lines == 0)
             return;
-        if (!fit(lines, kBytesPerPoint))
-            throw std::bad_alloc();
-        read.points.X = ValueArray::Uninitialized(lines);
-        read.points.Y = ValueArray::Uninitialized(lines);
+        // Points that the memory left cannot hold go to a disk that takes them; with no such
+        // disk, or under a limit on the address space, which a mapping counts against too,
+        // OnDisk throws std::bad_alloc, and the X values had go with it.
+        const bool inMemory = fit(lines, kBytesPerPoint);
+        const auto values = [&] { return inMemory ? ValueArray::Uninitialized(lines) : ValueArray::OnDisk(lines); };
+        ValueArray x = values();
+        read.points.Y = values();
+        read.points.X = std::move(x);
         chunks = load.PlaceChunks(read.points);
         parsed = load.Parse(chunks, separator);
         if (parsed)

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Loads bigger than the memory the program may use: the error box, and the program goes on.
 
-Two kinds of limit: a process memory limit (prlimit --as), under which an allocation fails, and
-a memory control group, under which the system would rather kill the program than fail an
-allocation. The box is read through accessibility.
+Two kinds of limit: a process memory limit (prlimit --as), under which an allocation fails, a
+mapping of points on a disk too, and a memory control group, under which the system would rather
+kill the program than fail an allocation, with no disk to take the points. The box is read
+through accessibility.
 """
 
 import os
@@ -21,6 +22,8 @@ TITLE = "seriesplot"
 NAMES = tuple(f"s{number:02}.dat" for number in range(1, 11))
 POINT_BYTES = LINES_PER_FILE * len(NAMES) * 16
 MB = 1 << 20
+# Where the program could keep points on a disk, all in memory, where it keeps none.
+NO_DISK = {"TMPDIR": "/dev/shm", "XDG_CACHE_HOME": "/dev/shm"}
 
 
 class MemoryLimit(unittest.TestCase):
@@ -30,10 +33,10 @@ class MemoryLimit(unittest.TestCase):
         self.directory = directory.name
         write_big_series(self.directory, NAMES)
 
-    def start(self, launcher=()):
+    def start(self, launcher=(), env=None):
         self.reader = accessibility.Reader()
         self.session = harness.Session(harness.executable(), self.directory,
-                                       env=accessibility.ENVIRONMENT,
+                                       env={**accessibility.ENVIRONMENT, **(env or {})},
                                        command=[*launcher, harness.executable()])
         self.session.__enter__()
         self.addCleanup(self.session.close)
@@ -122,7 +125,8 @@ class MemoryLimit(unittest.TestCase):
         if group is None:
             self.skipTest(f"no memory control group can be made here: {why_not}")
         self.addCleanup(os.rmdir, group)
-        self.start(launcher=control_groups.launcher(group))
+        # Points beyond the group's memory would go to a disk: the folders for them are in memory.
+        self.start(launcher=control_groups.launcher(group), env=NO_DISK)
         self.assert_load_stops_with_out_of_memory_and_the_program_goes_on()
 
 
