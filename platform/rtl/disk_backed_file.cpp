@@ -70,6 +70,8 @@ bool DiskBackedDevice(dev_t device, int loopsLeft)
     return disk;
 }
 
+// Whether the file system of the open file descriptor keeps its files on a disk, following at
+// most loopsLeft loop devices to the files behind them.
 bool DiskBackedAt(int descriptor, int loopsLeft)
 {
     struct statfs system {};
