@@ -185,10 +185,14 @@ bool SeriesReader::ReadInTwoPasses(ChunkedParse& parse, const LoadMemory& memory
     const std::size_t lines = parse.CountLines();
     if (lines == 0)
         return true;
-    if (!memory.PointsFit(lines))
-        throw std::bad_alloc();
-    read.points.X = ValueArray::Uninitialized(lines);
-    read.points.Y = ValueArray::Uninitialized(lines);
+    // Points that the memory left cannot hold go to a disk that takes them; with no such disk,
+    // or under a limit on the address space, which a mapping counts against too, OnDisk throws
+    // std::bad_alloc, and the X values had go with it.
+    const bool inMemory = memory.PointsFit(lines);
+    const auto values = [&] { return inMemory ? ValueArray::Uninitialized(lines) : ValueArray::OnDisk(lines); };
+    ValueArray x = values();
+    read.points.Y = values();
+    read.points.X = std::move(x);
     chunks = parse.PlaceChunks(read.points);
     if (!parse.Parse(chunks))
         return false;

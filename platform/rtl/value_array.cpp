@@ -1,5 +1,6 @@
 #include "value_array.h"
 
+#include "disk_backed_file.h"
 #include "worker_pool.h"
 
 #include <algorithm>
@@ -125,6 +126,21 @@ Releases& PendingReleases()
     return releases;
 }
 
+// Room mapped shared from a disk-backed file of its own. The file spans the whole steps that
+// free() and shrink() unmap, so that no page of the mapping lies past its end, where a touch
+// would raise SIGBUS; its descriptor closes here, and the mapping holds the file alone.
+double* MapOnDisk(std::size_t bytes)
+{
+    bytes = MappedBytes(bytes);
+    const std::optional<DiskBackedFile> file = DiskBackedFile::Make(bytes);
+    if (!file)
+        throw std::bad_alloc();
+    void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, file->Descriptor(), 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    return static_cast<double*>(mapped);
+}
+
 // Mapped room, once more after the mappings on their way back are gone when there is none.
 char* MapAlignedOrAwait(std::size_t bytes)
 {
@@ -221,6 +237,11 @@ ValueArray ValueArray::Scratch(std::size_t count)
     return Allocate(count, Storage::Heap);
 }
 
+ValueArray ValueArray::OnDisk(std::size_t count)
+{
+    return Allocate(count, Storage::Disk);
+}
+
 ValueArray ValueArray::Allocate(std::size_t count, Storage small)
 {
     ValueArray array;
@@ -229,10 +250,13 @@ ValueArray ValueArray::Allocate(std::size_t count, Storage small)
     if (count > (SIZE_MAX - kHugePage) / sizeof(double))
         throw std::bad_alloc();
     const std::size_t bytes = count * sizeof(double);
-    array.storage_ = bytes >= kHugePage ? Storage::Mapped : small;
+    array.storage_ = bytes >= kHugePage && small != Storage::Disk ? Storage::Mapped : small;
     switch (array.storage_) {
     case Storage::Mapped:
         array.data_ = reinterpret_cast<double*>(MapAlignedOrAwait(bytes));
+        break;
+    case Storage::Disk:
+        array.data_ = MapOnDisk(bytes);
         break;
     case Storage::Cut:
         std::tie(array.data_, array.block_) = Cut(bytes);
@@ -255,6 +279,7 @@ void ValueArray::free() noexcept
 {
     switch (storage_) {
     case Storage::Mapped:
+    case Storage::Disk:
         Unmap(data_, capacity_ * sizeof(double));
         break;
     case Storage::Cut:
@@ -269,7 +294,7 @@ void ValueArray::free() noexcept
 void ValueArray::shrink(std::size_t count) noexcept
 {
     size_ = count;
-    if (storage_ != Storage::Mapped)
+    if (storage_ != Storage::Mapped && storage_ != Storage::Disk)
         return;
     if (count == 0) {
         free();
@@ -282,14 +307,20 @@ void ValueArray::shrink(std::size_t count) noexcept
     // may be mapped again by anyone.
     const std::size_t kept = MappedBytes(count * sizeof(double));
     const std::size_t mapped = MappedBytes(capacity_ * sizeof(double));
-    if (kept < mapped)
-        ::munmap(reinterpret_cast<char*>(data_) + kept, mapped - kept);
+    if (kept < mapped) {
+        char* const tail = reinterpret_cast<char*>(data_) + kept;
+        // Unmapping alone would leave the file its full size, reserved on the disk.
+        if (storage_ == Storage::Disk)
+            ::madvise(tail, mapped - kept, MADV_REMOVE);
+        ::munmap(tail, mapped - kept);
+    }
     capacity_ = count;
 }
 
 void ValueArray::ReleaseInBackground(ValueArray array)
 {
-    if (array.storage_ != Storage::Mapped || !PendingReleases().Add(array.data_, array.capacity_ * sizeof(double)))
+    const bool mapped = array.storage_ == Storage::Mapped || array.storage_ == Storage::Disk;
+    if (!mapped || !PendingReleases().Add(array.data_, array.capacity_ * sizeof(double)))
         return; // the array goes here
     array.data_ = nullptr;
     array.storage_ = Storage::Heap;

@@ -6,7 +6,7 @@
 #include <utility>
 
 // An owning array of doubles, the one kind in which points are kept from the file to the chart.
-// It comes in three kinds of memory, its own business:
+// It comes in four kinds of memory, its own business:
 // - Uninitialized(count): room that the threads which first write it fault in side by side. An
 //   array of at least 2 MiB is mapped for it alone, 2 MiB aligned so that a kernel that hands
 //   out huge pages unasked can, and unmapped when it goes, so that its memory is the system's
@@ -16,6 +16,11 @@
 //   unmaking stall every thread that faults a page meanwhile.
 // - Scratch(count): room for a while, from malloc or a mapping of its own, never from a block
 //   that arrays which stay would keep alive.
+// - OnDisk(count): room for points that the memory left cannot hold, mapped shared from a
+//   disk-backed file with no name (DiskBackedFile), so that the kernel writes its pages out and
+//   reads them back as memory runs short. The mapping is the file's one owner: unmapped when the
+//   array goes, the file is gone with its disk space, and shrink() punches the room it gives
+//   back out of the file as well.
 // - push_back: grown on malloc/realloc. Large blocks are remapped by the system rather than
 //   copied when they grow, and unused capacity costs address space, not memory, until written;
 //   trim() hands the slack back in place. This keeps a series of millions of points near 8
@@ -28,6 +33,9 @@ public:
     static ValueArray Uninitialized(std::size_t count);
     // count values for a while, none of them written yet; throws as Uninitialized does.
     static ValueArray Scratch(std::size_t count);
+    // count values on a disk-backed file, each 0 until written. Throws std::bad_alloc when no
+    // disk takes them with room to spare, or the address space is not to be had.
+    static ValueArray OnDisk(std::size_t count);
     ~ValueArray() { free(); }
     ValueArray(ValueArray&& other) noexcept
         : data_(std::exchange(other.data_, nullptr)),
@@ -71,23 +79,26 @@ public:
     void truncate(std::size_t count) noexcept { size_ = count; }
 
     // Keeps the first count values (count at most size()), and gives back the room past them of
-    // a mapped array in the whole 2 MiB steps it is mapped in: room that nothing wrote costs no
+    // a mapped array, or one on disk, in the whole 2 MiB steps it is mapped in: room that nothing wrote costs no
     // memory, but a file read in one pass is given the room of every point its size allows, and
     // the address space of that stays taken while its series lives. A cut or malloc'd array keeps
     // its room, as truncate does; a mapped one kept empty goes.
     void shrink(std::size_t count) noexcept;
 
     // Gives back capacity beyond a sixty-fourth of the size. A mapped or cut array keeps its
-    // slack, which costs address space only, since nothing wrote it.
+    // slack, which costs address space only, since nothing wrote it; one on disk gives back the
+    // disk space reserved for it, as shrink() does.
     void trim()
     {
-        if (storage_ == Storage::Heap && capacity_ - size_ > size_ / 64)
+        if (storage_ == Storage::Disk)
+            shrink(size_);
+        else if (storage_ == Storage::Heap && capacity_ - size_ > size_ / 64)
             reallocate(size_);
     }
 
-    // Gives a mapped array back to the system on a thread of its own, so that the caller need
-    // not wait while the system frees its pages one after another: 10-20 ms for the 160 MB a
-    // sort of 1e7 points takes for scratch room. Any other array goes at once, here, as does a
+    // Gives a mapped array, in memory or on disk, back to the system on a thread of its own, so
+    // that the caller need not wait while the system frees its pages one after another: 10-20 ms
+    // for the 160 MB a sort of 1e7 points takes for scratch room. Any other array goes at once, here, as does a
     // mapped one when the system gives no thread. An allocation that finds no room waits for
     // the arrays on their way back, and tries again.
     static void ReleaseInBackground(ValueArray array);
@@ -98,9 +109,10 @@ public:
     struct Block;
 
 private:
-    enum class Storage : unsigned char { Heap, Mapped, Cut };
+    enum class Storage : unsigned char { Heap, Mapped, Cut, Disk };
 
-    // count values: mapped from 2 MiB up, smaller ones kept in the storage small names.
+    // count values: on disk for Disk, else mapped from 2 MiB up and smaller ones kept in the
+    // storage small names.
     static ValueArray Allocate(std::size_t count, Storage small);
     void free() noexcept;
     [[gnu::noinline]] void reallocate(std::size_t capacity);

@@ -3,6 +3,7 @@
 #include "series_load.h"
 #include "sysutils.h"
 
+#include "disk_folders.h"
 #include "scratch_directory.h"
 
 #include <algorithm>
@@ -271,10 +272,12 @@ TEST(SeriesReader, StopsAtTheFirstNulOfAHugeSparseFile)
     EXPECT_EQ(read.points.Count, 2u);
 }
 
-TEST(SeriesReader, RefusesPointsThatDoNotFitInTheMemoryLeft)
+// Points that do not fit in the memory left are refused when no disk takes them either.
+TEST(SeriesReader, RefusesPointsThatDoNotFitInTheMemoryLeftNorOnADisk)
 {
     ScratchDirectory scratch;
     ScratchDirectory::WriteFile("s1.dat", "1 2\n3 4\n5 6\n");
+    const FileEnvironment noDisk(kMemoryFolder.c_str(), kMemoryFolder.c_str(), nullptr);
     const auto withMemory = [](std::uint64_t bytes) {
         return SeriesReader({4, 2, [bytes] { return std::optional<std::uint64_t>(bytes); }, {}}).Read("s1.dat");
     };
@@ -286,10 +289,41 @@ TEST(SeriesReader, RefusesPointsThatDoNotFitInTheMemoryLeft)
     EXPECT_EQ(enough.points.Count, 3u);
 }
 
+// A file whose points do not fit in the memory left reads, on a disk, as it reads in memory: the
+// same points, the same failure, and nothing of it left in the disk's folder. Without the disk
+// the same read is refused, so the points read here were on it.
+TEST(SeriesReader, PointsBeyondTheMemoryLeftReadOnADiskAsInMemory)
+{
+    const DiskFolder disk;
+    SKIP_UNLESS_DISK_AND_MEMORY_FOLDERS(disk);
+    ScratchDirectory scratch;
+    const auto noMemory = [] { return std::optional<std::uint64_t>(0); };
+    for (const PassesCase& passesCase : kPassesCases) {
+        // Points out of order need the memory of their sort as well, which no disk gives yet.
+        if (passesCase.name == "OutOfOrder"s || passesCase.text.empty())
+            continue;
+        ScratchDirectory::WriteFile("s1.dat", passesCase.text);
+        const ReadOutcome expected = InXOrder(ReferenceRead({passesCase.text}, '.'));
+        for (const Forcing forcing : {Forcing{1, 1}, Forcing{3, 2}, Forcing{64, 8}, Forcing{1 << 20, 0}}) {
+            SCOPED_TRACE(passesCase.name + " in chunks of "s + std::to_string(forcing.chunkSize) + " bytes");
+            {
+                const FileEnvironment onDisk(kMemoryFolder.c_str(), disk.Path().c_str(), nullptr);
+                SeriesReader beyond({forcing.chunkSize, forcing.threads, noMemory, {}});
+                EXPECT_EQ(OutcomeDifference(expected, ReadFiles(beyond, {"s1.dat"})), "");
+                EXPECT_TRUE(disk.Empty());
+            }
+            const FileEnvironment noDisk(kMemoryFolder.c_str(), kMemoryFolder.c_str(), nullptr);
+            const SeriesFileRead refused = SeriesReader({forcing.chunkSize, forcing.threads, noMemory, {}}).Read("s1.dat");
+            EXPECT_THROW(std::rethrow_exception(refused.failure), std::bad_alloc);
+        }
+    }
+}
+
 // The memory check counts every line, those that would fail to convert too, whether the file is
 // read in two passes (the memory left is short of the room of every point its size allows) or
 // in one, where the lines of the chunks after the first that failed are still counted when
-// they may not fit: one point and a hundred lines "x", 204 bytes, room for 52 points, 101 lines.
+// they may not fit, with no disk to take them: one point and a hundred lines "x", 204 bytes,
+// room for 52 points, 101 lines.
 TEST(SeriesReader, RefusesTheLinesThatDoNotFitInTheMemoryLeftInOnePassAsInTwo)
 {
     ScratchDirectory scratch;
@@ -297,6 +331,7 @@ TEST(SeriesReader, RefusesTheLinesThatDoNotFitInTheMemoryLeftInOnePassAsInTwo)
     for (int i = 0; i < 100; ++i)
         text += "x\n";
     ScratchDirectory::WriteFile("s1.dat", text);
+    const FileEnvironment noDisk(kMemoryFolder.c_str(), kMemoryFolder.c_str(), nullptr);
     struct Case {
         std::uint64_t memory;
         bool refused;

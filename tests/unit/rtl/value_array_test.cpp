@@ -1,6 +1,7 @@
 #include "value_array.h"
 
 #include "address_space_limit.h"
+#include "disk_folders.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,14 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include <csignal>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -281,3 +286,155 @@ TEST(ValueArrayDeathTest, AWritePastASmallArrayIsCaught)
         "use-after-poison|buffer-overflow");
 }
 #endif
+
+namespace {
+
+// The line of /proc/self/maps for the mapping that holds address; empty when none does.
+std::string MappingOf(const void* address)
+{
+    std::ifstream maps("/proc/self/maps");
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    for (std::string line; std::getline(maps, line);) {
+        std::uintptr_t begin = 0;
+        std::uintptr_t end = 0;
+        char dash = 0;
+        std::istringstream(line) >> std::hex >> begin >> dash >> end;
+        if (begin <= at && at < end)
+            return line;
+    }
+    return {};
+}
+
+}  // namespace
+
+// An array on disk lives in a shared mapping of a file with no name in the folder on a disk,
+// reads 0 until written and then what was written, and keeps its values when truncated, shrunk,
+// trimmed or grown past its room, whatever its size against the 2 MiB steps it is mapped in.
+TEST(ValueArray, AnArrayOnDiskKeepsWhatIsWrittenToIt)
+{
+    const DiskFolder disk;
+    SKIP_UNLESS_DISK_AND_MEMORY_FOLDERS(disk);
+    const FileEnvironment environment(kMemoryFolder.c_str(), disk.Path().c_str(), nullptr);
+    constexpr std::size_t kStep = (std::size_t{2} << 20) / sizeof(double);
+    for (const std::size_t count : {std::size_t{1}, kStep - 1, kStep, kStep + 1, 3 * kStep + 5}) {
+        ValueArray values = ValueArray::OnDisk(count);
+        ASSERT_EQ(values.size(), count);
+        EXPECT_TRUE(std::all_of(values.begin(), values.end(), [](double value) { return value == 0; })) << count;
+        const std::string mapping = MappingOf(values.data());
+        EXPECT_NE(mapping.find(" rw-s "), std::string::npos) << mapping;
+        EXPECT_NE(mapping.find(disk.Path() + "/"), std::string::npos) << mapping;
+        EXPECT_NE(mapping.find("(deleted)"), std::string::npos) << mapping;
+        EXPECT_TRUE(disk.Empty()) << count;
+        Fill(values, 8);
+        values.truncate(count - count / 3);
+        EXPECT_TRUE(Holds(values, 8)) << count;
+        values.shrink(count - count / 2);
+        values.trim();
+        EXPECT_TRUE(Holds(values, 8)) << count;
+        for (std::size_t i = 0; i < 10; ++i)
+            values.push_back(Mark(8, values.size()));
+        EXPECT_EQ(values.size(), count - count / 2 + 10) << count;
+        EXPECT_TRUE(Holds(values, 8)) << count;
+    }
+}
+
+namespace {
+
+constexpr std::size_t kDiskArrayValues = (std::size_t{1} << 30) / sizeof(double);
+// What other writers of the same disk may change its free space by meanwhile.
+constexpr std::uint64_t kDiskNoise = std::uint64_t{256} << 20;
+
+// An array of 1 GiB on disk, held by a child process until it is killed.
+void HoldAnArrayOnDiskUntilKilled(int ready)
+{
+    ValueArray values = ValueArray::OnDisk(kDiskArrayValues);
+    values[0] = 1;
+    const char byte = 1;
+    if (::write(ready, &byte, 1) != 1)
+        ::_exit(1);
+    for (;;)
+        ::pause();
+}
+
+}  // namespace
+
+// The disk space of an array on disk is taken when the array is made and is the disk's again once
+// the array goes, in any way it goes: freed, given back in the background, shrunk to nothing, or
+// with its process killed; shrinking it gives back the room past the values kept.
+TEST(ValueArray, AnArrayOnDiskGivesItsDiskSpaceBack)
+{
+    const DiskFolder disk;
+    SKIP_UNLESS_DISK_AND_MEMORY_FOLDERS(disk);
+    if (disk.FreeBytes() < (std::uint64_t{4} << 30))
+        GTEST_SKIP() << "the disk has no 4 GiB to spare";
+    const FileEnvironment environment(disk.Path().c_str(), kMemoryFolder.c_str(), nullptr);
+    const std::uint64_t arrayBytes = kDiskArrayValues * sizeof(double);
+    enum class Goes { Freed, InTheBackground, ShrunkToNothing, ShrunkToAStep, Killed };
+    for (const Goes goes : {Goes::Freed, Goes::InTheBackground, Goes::ShrunkToNothing, Goes::ShrunkToAStep,
+                            Goes::Killed}) {
+        const auto name = static_cast<int>(goes);
+        const std::uint64_t before = disk.FreeBytes();
+        ValueArray values;
+        pid_t holder = -1;
+        if (goes == Goes::Killed) {
+            int ready[2];
+            ASSERT_EQ(::pipe(ready), 0);
+            holder = ::fork();
+            ASSERT_GE(holder, 0);
+            if (holder == 0)
+                HoldAnArrayOnDiskUntilKilled(ready[1]);
+            char byte = 0;
+            ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+            ::close(ready[0]);
+            ::close(ready[1]);
+        } else {
+            values = ValueArray::OnDisk(kDiskArrayValues);
+            values[0] = 1;
+        }
+        EXPECT_LT(disk.FreeBytes(), before - arrayBytes + kDiskNoise) << name;
+        EXPECT_TRUE(disk.Empty()) << name;
+        switch (goes) {
+        case Goes::Freed:
+            values = ValueArray();
+            break;
+        case Goes::InTheBackground:
+            ValueArray::ReleaseInBackground(std::move(values));
+            ValueArray::AwaitReleases();
+            break;
+        case Goes::ShrunkToNothing:
+            values.shrink(0);
+            break;
+        case Goes::ShrunkToAStep:
+            values.shrink(1);
+            EXPECT_EQ(values[0], 1);
+            break;
+        case Goes::Killed:
+            ::kill(holder, SIGKILL);
+            ::waitpid(holder, nullptr, 0);
+            break;
+        }
+        EXPECT_GT(disk.FreeBytes() + kDiskNoise, before) << name;
+    }
+}
+
+// With no disk that takes the values with room to spare, an array on disk is not to be had;
+// the folders stay as they were.
+TEST(ValueArray, AnArrayOnDiskFailsWhenNoDiskTakesIt)
+{
+    const DiskFolder disk;
+    SKIP_UNLESS_DISK_AND_MEMORY_FOLDERS(disk);
+    const std::size_t tooMany = disk.FreeBytes() / sizeof(double);
+    const std::string memory = kMemoryFolder;
+    struct Case {
+        const char* name;
+        const char* temporary;
+        const char* cache;
+        std::size_t count;
+    };
+    for (const Case c : {Case{"the disk too full", disk.Path().c_str(), memory.c_str(), tooMany},
+                         Case{"every folder in memory", memory.c_str(), memory.c_str(), 1}}) {
+        const FileEnvironment environment(c.temporary, c.cache, nullptr);
+        EXPECT_THROW(ValueArray::OnDisk(c.count), std::bad_alloc) << c.name;
+        EXPECT_TRUE(disk.Empty()) << c.name;
+    }
+}
