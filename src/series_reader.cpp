@@ -4,6 +4,7 @@
 #include "read_only_file.h"
 #include "chunk_points.h"
 #include "running_offsets.h"
+#include "series_points.h"
 #include "sort_by_x.h"
 #include "sysutils.h"
 #include "text_chunks.h"
@@ -70,6 +71,9 @@ constexpr auto kWaitingInterval = std::chrono::milliseconds(5);
 constexpr std::uint64_t kBytesPerPoint = 2 * sizeof(double);
 // What sorting points out of order takes besides them: a bucket number and a copy of each point.
 constexpr std::uint64_t kSortBytesPerPoint = sizeof(std::uint16_t) + 2 * sizeof(double);
+// What the program needs to go on with once a load of any size is over: drawing the lines, the
+// window's pictures, the small allocations of the series and their menu items.
+constexpr std::uint64_t kReserveBytes = std::uint64_t{16} << 20;
 
 // One file's read on the workers. A file whose every possible point fits in the memory left is
 // read in one pass: each chunk is read once, its lines counted and then parsed into its place,
@@ -418,6 +422,24 @@ std::uint64_t AvailableBytes(const SeriesReaderOptions& options)
     return available.value_or(UINT64_MAX);
 }
 
+}  // namespace
+
+// A memory control group has the system kill a program that takes more than it allows, rather
+// than fail an allocation: what comes after the check is left free as well. The page table
+// entries that map the bytes (8 for each page of 4 KiB); each point's share of its series'
+// index of extremes, made when the chart first draws it, perhaps while a sort's scratch room is
+// still on its way back; and the reserve.
+std::uint64_t PointsThatFit(std::uint64_t available, std::uint64_t bytesEach)
+{
+    if (available <= kReserveBytes)
+        return 0;
+    const double each = static_cast<double>(bytesEach) * (1 + 1.0 / 512) + SeriesPoints::kIndexBytesPerPoint;
+    const double points = static_cast<double>(available - kReserveBytes) / each;
+    return points >= 0x1p63 ? UINT64_MAX : static_cast<std::uint64_t>(points);
+}
+
+namespace {
+
 // The points of the chunks that agree with the count from the start of the file on, with the
 // first failure among them; a chunk that failed or stopped short ends them.
 void Gather(std::vector<ChunkPoints>& chunks, SeriesFileRead& read)
@@ -507,10 +529,10 @@ void SeriesReader::ReadOpenFile(const ReadOnlyFile& file, const StepWaiting& wai
     // (a sort's scratch room) is back.
     const auto availableBytes = [&] { return available ? *available : AvailableBytes(options_); };
     const auto fit = [&](std::size_t count, std::uint64_t bytesEach) {
-        if (count <= availableBytes() / bytesEach)
+        if (count <= PointsThatFit(availableBytes(), bytesEach))
             return true;
         ValueArray::AwaitReleases();
-        return count <= availableBytes() / bytesEach;
+        return count <= PointsThatFit(availableBytes(), bytesEach);
     };
     FileLoad load(file, std::max<std::size_t>(1, options_.chunkSize), pool, buffers, waiting);
     const char separator = FormatSettings.DecimalSeparator;
@@ -519,7 +541,7 @@ void SeriesReader::ReadOpenFile(const ReadOnlyFile& file, const StepWaiting& wai
     std::uint64_t linesAvailable = 0;
     std::size_t room = 0;
     if (spares != nullptr && file.Size() > 0) {
-        linesAvailable = availableBytes() / kBytesPerPoint;
+        linesAvailable = PointsThatFit(availableBytes(), kBytesPerPoint);
         room = RoomForOnePass(file.Size(), linesAvailable, read.points);
     }
     if (room > 0) {

@@ -28,15 +28,20 @@ struct ChunkBuffer;
 class ReadOnlyFile;
 class WorkerPool;
 
+// How many points, each taking bytesEach bytes of the memory that a check is made for, a load
+// takes when available bytes are left: it keeps free what the points need besides once on the
+// chart, and room for the program to go on with.
+std::uint64_t PointsThatFit(std::uint64_t available, std::uint64_t bytesEach);
+
 // What reading one series data file gave.
 struct SeriesFileRead {
     // The points that ReadSeriesFile hands over before it stops, in ascending X with equal X in
     // file order: the order a line series puts them in.
     PointArrays points;
     // What stopped the read, as ReadSeriesFile throws it (EFOpenError, EConvertError, EOverflow),
-    // std::bad_alloc when the points would not fit in the memory left (known from the count of
-    // lines, and then with no points), EAbort when the waiting function cancelled; null when the
-    // whole file was read.
+    // std::bad_alloc when the points or their sort would not fit in the memory left (known from
+    // the count of lines, and then with no points), EAbort when the waiting function cancelled;
+    // null when the whole file was read.
     std::exception_ptr failure;
 };
 

@@ -1,4 +1,5 @@
 #include "series_file.h"
+#include "series_points.h"
 #include "series_reader.h"
 #include "sysutils.h"
 
@@ -51,6 +52,21 @@ std::string ClassOf(const std::exception& e)
 Point Bits(double x, double y)
 {
     return {std::bit_cast<std::uint64_t>(x), std::bit_cast<std::uint64_t>(y)};
+}
+
+// The least memory left in which a load takes count points of bytesEach bytes each.
+std::uint64_t MemoryFor(std::uint64_t count, std::uint64_t bytesEach)
+{
+    std::uint64_t low = 0;
+    std::uint64_t high = UINT64_MAX / 2;
+    while (low < high) {
+        const std::uint64_t middle = low + (high - low) / 2;
+        if (PointsThatFit(middle, bytesEach) >= count)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
 }
 
 // The sequential reader, with the points put in the order a line series keeps them.
@@ -267,7 +283,7 @@ namespace {
 // when they are fewer than that.
 SeriesReaderOptions TwoPasses(const Forcing& forcing, std::size_t size)
 {
-    const std::uint64_t memory = (size / 4 + 1) * 16 - 1;
+    const std::uint64_t memory = MemoryFor(size / 4 + 1, 16) - 1;
     return {forcing.chunkSize, forcing.threads, [memory] { return std::optional<std::uint64_t>(memory); }};
 }
 
@@ -352,12 +368,40 @@ TEST(SeriesReader, RefusesPointsThatDoNotFitInTheMemoryLeft)
     const auto withMemory = [](std::uint64_t bytes) {
         return SeriesReader({4, 2, [bytes] { return std::optional<std::uint64_t>(bytes); }}).Read("s1.dat");
     };
-    const SeriesFileRead tooLittle = withMemory(3 * 16 - 1);
+    const SeriesFileRead tooLittle = withMemory(MemoryFor(3, 16) - 1);
     EXPECT_EQ(tooLittle.points.Count, 0u);
     EXPECT_THROW(std::rethrow_exception(tooLittle.failure), std::bad_alloc);
-    const SeriesFileRead enough = withMemory(3 * 16);
+    const SeriesFileRead enough = withMemory(MemoryFor(3, 16));
     EXPECT_FALSE(enough.failure);
     EXPECT_EQ(enough.points.Count, 3u);
+}
+
+// Under a memory control group the system kills a program that takes more than the group
+// allows, rather than fail an allocation: a load takes only points that leave, once they are on
+// the chart with their series' index of extremes and the page tables that map them, room for
+// the program to go on with (drawing the lines after a load took about 6 MB). Counts of up to a
+// million are put on a series; larger ones take what a million take, point for point.
+TEST(SeriesReader, TakesOnlyPointsThatLeaveRoomOnceOnTheChart)
+{
+    constexpr std::uint64_t kRoomToGoOn = std::uint64_t{8} << 20;
+    constexpr std::uint64_t kPageTableBytesPerByte = 512; // 8 bytes for each page of 4 KiB
+    double keptPerPoint = 0;
+    for (const std::uint64_t count : {1ull, 31ull, 33ull, 4097ull, 1'000'000ull, 100'000'000ull, 3'000'000'000ull}) {
+        std::uint64_t kept = static_cast<std::uint64_t>(keptPerPoint * static_cast<double>(count));
+        if (count <= 1'000'000) {
+            ValueArray x = ValueArray::Uninitialized(count);
+            ValueArray y = ValueArray::Uninitialized(count);
+            for (std::size_t i = 0; i < count; ++i)
+                x[i] = y[i] = static_cast<double>(i);
+            SeriesPoints points;
+            points.addAll(std::move(x), std::move(y), {0, static_cast<double>(count - 1)}, true);
+            points.arrange();
+            kept = points.bytes();
+            keptPerPoint = static_cast<double>(kept) / static_cast<double>(count);
+        }
+        kept += kept / kPageTableBytesPerByte;
+        EXPECT_GE(MemoryFor(count, 16), kept + kRoomToGoOn) << count << " points";
+    }
 }
 
 // The memory check counts every line, those that would fail to convert too, whether the file is
@@ -375,8 +419,8 @@ TEST(SeriesReader, RefusesTheLinesThatDoNotFitInTheMemoryLeftInOnePassAsInTwo)
         std::uint64_t memory;
         bool refused;
     };
-    for (const Case memoryCase : {Case{52 * 16 - 1, true}, Case{52 * 16, true}, Case{101 * 16 - 1, true},
-                                  Case{101 * 16, false}})
+    for (const Case memoryCase : {Case{MemoryFor(52, 16) - 1, true}, Case{MemoryFor(52, 16), true},
+                                  Case{MemoryFor(101, 16) - 1, true}, Case{MemoryFor(101, 16), false}})
         for (const Forcing forcing : {Forcing{4, 2}, Forcing{1, 3}, Forcing{1 << 20, 0}}) {
             const std::uint64_t memory = memoryCase.memory;
             const SeriesFileRead read =
@@ -457,18 +501,20 @@ TEST_P(SortMemory, KeepsThePointsOnlyWhenTheirSortFits)
     }
 }
 
-// Ten points out of order: 160 bytes for them, 180 with their sort; 176 for eleven lines.
+// Ten points out of order, read in a memory left that holds their sort, their eleven lines or
+// ten lines in order: the check of the sort comes after the points are stored, with the same
+// memory left in these cases.
 const std::string kTenOutOfOrder = "9 0\n8 1\n7 2\n6 3\n5 4\n0 5\n1 6\n2 7\n3 8\n4 9\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SortMemory,
-    testing::Values(SortMemoryCase{"OutOfOrderWithRoomForTheSort", kTenOutOfOrder, 180, 10, ""},
-                    SortMemoryCase{"OutOfOrderWithRoomForThePointsOnly", kTenOutOfOrder, 179, 0,
+    testing::Values(SortMemoryCase{"OutOfOrderWithRoomForTheSort", kTenOutOfOrder, MemoryFor(10, 18), 10, ""},
+                    SortMemoryCase{"OutOfOrderWithRoomForThePointsOnly", kTenOutOfOrder, MemoryFor(10, 18) - 1, 0,
                                    typeid(std::bad_alloc).name()},
-                    SortMemoryCase{"FailedLineBeforeASortThatDoesNotFit", kTenOutOfOrder + "x\n", 176, 0,
+                    SortMemoryCase{"FailedLineBeforeASortThatDoesNotFit", kTenOutOfOrder + "x\n", MemoryFor(11, 16), 0,
                                    typeid(EConvertError).name()},
                     SortMemoryCase{"InOrderNeedsNoRoomForASort", "0 0\n1 1\n2 2\n3 3\n4 4\n5 5\n6 6\n7 7\n8 8\n9 9\n",
-                                   160, 10, ""}));
+                                   MemoryFor(10, 16), 10, ""}));
 
 namespace {
 
