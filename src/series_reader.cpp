@@ -572,33 +572,44 @@ void SeriesReader::ReadOpenFile(const ReadOnlyFile& file, const StepWaiting& wai
         read.points.X.shrink(read.points.Count);
         read.points.Y.shrink(read.points.Count);
     }
-    if (!parsed && !read.failure)
+    const bool cancelled = !parsed && !read.failure;
+    if (cancelled)
         read.failure = std::make_exception_ptr(EAbort());
-    if (!read.points.Ascending) {
-        try {
-            if (!fit(read.points.Count, kSortBytesPerPoint))
-                throw std::bad_alloc();
-            Sort(read.points, waiting, file.Size(), pool);
-        } catch (...) {
-            // Points out of order would have to be sorted by the series, at its first repaint:
-            // that must not be what runs out of memory, so they go, as they do when the user
-            // cancels the sort, which leaves them in no order. A failure that stopped the read
-            // earlier is still the one to report.
-            read.points = {};
-            if (read.failure)
-                return;
-            throw;
-        }
-    }
+    if (!read.points.Ascending)
+        SortRead(read, cancelled, fit(read.points.Count, kSortBytesPerPoint), waiting, file.Size(), pool);
     read.points.Ascending = true;
 }
 
-void SeriesReader::Sort(PointArrays& points, const StepWaiting& waiting, std::uint64_t size, WorkerPool& pool)
+// Points out of order would have to be sorted by the series at its first repaint, which must
+// not be what runs out of memory: they are sorted here, or they go.
+void SeriesReader::SortRead(SeriesFileRead& read, bool cancelled, bool fits, const StepWaiting& waiting,
+                            std::uint64_t size, WorkerPool& pool)
 {
+    try {
+        if (!fits)
+            throw std::bad_alloc();
+        if (!Sort(read.points, waiting, size, pool) && !read.failure)
+            read.failure = std::make_exception_ptr(EAbort());
+    } catch (...) {
+        // A failure that stopped the read earlier is still the one to report; a read that the
+        // user cancelled says why it keeps nothing.
+        read.points = {};
+        if (!read.failure || cancelled)
+            read.failure = std::current_exception();
+    }
+}
+
+bool SeriesReader::Sort(PointArrays& points, const StepWaiting& waiting, std::uint64_t size, WorkerPool& pool)
+{
+    bool cancelled = false;
     SortWaiting sortWaiting;
     if (waiting)
-        sortWaiting = [&waiting, size] { return waiting(size, size, true); };
+        sortWaiting = [&] {
+            cancelled = !waiting(size, size, true) || cancelled;
+            return true;
+        };
     SortPointsByX(points.X.data(), points.Y.data(), points.Count, pool, sortWaiting);
+    return !cancelled;
 }
 
 std::vector<SeriesFileRead> SeriesReader::ReadSideBySide(const std::vector<std::string>& names,

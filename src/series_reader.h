@@ -77,8 +77,10 @@ public:
     using StepWaiting = std::function<bool(std::uint64_t done, std::uint64_t total, bool sorting)>;
 
     // Reads the series data file of that name. A cancelled read keeps the points of the chunks
-    // parsed from the start of the file without a gap; cancelled while they are sorted, or
-    // when the memory to sort them is not to be had, it keeps none.
+    // parsed from the start of the file without a gap, in order by X: a sort that they need
+    // runs to its end, told to waiting as a step of its own, even when cancelled meanwhile.
+    // When the memory to sort them is not to be had, it keeps none and fails with
+    // std::bad_alloc.
     SeriesFileRead Read(const std::string& name, const Waiting& waiting = {});
     SeriesFileRead Read(const std::string& name, const StepWaiting& waiting);
 
@@ -97,7 +99,13 @@ private:
     // Reads in one pass when given a second buffer for each thread (spares) and the file fits.
     void ReadOpenFile(const ReadOnlyFile& file, const StepWaiting& waiting, WorkerPool& pool, ChunkBuffer* buffers,
                       ChunkBuffer* spares, std::optional<std::uint64_t> available, SeriesFileRead& read);
-    void Sort(PointArrays& points, const StepWaiting& waiting, std::uint64_t size, WorkerPool& pool);
+    // Sorts the points of a read, which fail with std::bad_alloc unless their sort fits, to the
+    // end even when it is cancelled (as the read was before it) or then with EAbort; points that
+    // a waiting function throwing left in no order go, what it threw the failure.
+    void SortRead(SeriesFileRead& read, bool cancelled, bool fits, const StepWaiting& waiting, std::uint64_t size,
+                  WorkerPool& pool);
+    // False when waiting asked to cancel while the points were sorted.
+    bool Sort(PointArrays& points, const StepWaiting& waiting, std::uint64_t size, WorkerPool& pool);
     static std::vector<SeriesFileRead> FirstUnread(std::vector<SeriesFileRead> reads, const std::vector<char>& done,
                                                    const std::exception_ptr& failure);
 

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <stdexcept>
@@ -677,35 +678,114 @@ TEST(SeriesLoad, StoppedAmongSmallFilesKeepsTheWholeFilesBeforeAndFailsAtTheNext
     }
 }
 
+namespace {
+
+// What a load of one file out of order gives when the waiting function cancels at the first
+// call that cancelAt takes: the read, and the calls made in the sort, with the reading calls
+// before them.
+struct CancelledLoad {
+    SeriesFileRead read;
+    int readingCalls = 0;
+    int sortingCalls = 0;
+    bool readAfterSorting = false;
+};
+
+CancelledLoad LoadCancelling(const std::string& name, const std::function<bool(const LoadProgress&)>& cancelAt)
+{
+    CancelledLoad load;
+    const std::uint64_t size = std::filesystem::file_size(name);
+    SeriesLoad series({name}, [&](const LoadProgress& progress) {
+        EXPECT_EQ(progress.file, name);
+        EXPECT_EQ(progress.total, size);
+        if (progress.sorting) {
+            EXPECT_EQ(progress.done, size);
+            ++load.sortingCalls;
+        } else {
+            ++load.readingCalls;
+            load.readAfterSorting = load.readAfterSorting || load.sortingCalls > 0;
+        }
+        return !cancelAt(progress);
+    }, {std::size_t{1} << 16, 1, {}});
+    load.read = series.ReadNext();
+    return load;
+}
+
+// Lines of X in repeated rising blocks, each Y the line's number: the points of any prefix of
+// them in the order a line series puts them are known without a sort.
+std::string RepeatedBlocks(int lines, int block)
+{
+    std::string text;
+    for (int i = 0; i < lines; ++i)
+        text += std::to_string(i % block) + " " + std::to_string(i) + "\n";
+    return text;
+}
+
+// Whether the points are the first count lines of RepeatedBlocks in X order, equal X in file
+// order.
+void ExpectFirstLinesInOrder(const PointArrays& points, int block)
+{
+    const std::size_t count = points.Count;
+    const std::size_t blocks = (count + block - 1) / block;
+    std::size_t i = 0;
+    for (std::size_t x = 0; x < static_cast<std::size_t>(block); ++x)
+        for (std::size_t b = 0; b < blocks; ++b) {
+            const std::size_t line = b * block + x;
+            if (line >= count)
+                continue;
+            ASSERT_EQ(points.X.data()[i], static_cast<double>(x)) << "point " << i << " of " << count;
+            ASSERT_EQ(points.Y.data()[i], static_cast<double>(line)) << "point " << i << " of " << count;
+            ++i;
+        }
+    EXPECT_EQ(i, count);
+}
+
+}  // namespace
+
 // A large file out of order: its sort is a step of the progress of its own, named with the
-// file, and Cancel there ends the read with EAbort and no points, since they are in no order.
-TEST(SeriesLoad, NamesTheSortAndCancelsThere)
+// file. Cancel there, or during the read before it, stops the load (EAbort) but not the sort:
+// what was read is kept, in X order.
+TEST(SeriesLoad, CancelKeepsWhatWasReadInOrderAndTheSortShows)
+{
+    constexpr int kLines = 4'000'000;
+    constexpr int kBlock = 100'003;
+    ScratchDirectory scratch;
+    ScratchDirectory::WriteFile("s1.dat", RepeatedBlocks(kLines, kBlock));
+    const std::uint64_t size = std::filesystem::file_size("s1.dat");
+
+    const CancelledLoad inTheSort = LoadCancelling("s1.dat", [](const LoadProgress& progress) { return progress.sorting; });
+    if (inTheSort.sortingCalls == 0) {
+        EXPECT_FALSE(inTheSort.read.failure) << "the sort beat the first wait";
+    } else {
+        EXPECT_THROW(std::rethrow_exception(inTheSort.read.failure), EAbort);
+        EXPECT_FALSE(inTheSort.readAfterSorting);
+    }
+    EXPECT_EQ(inTheSort.read.points.Count, static_cast<std::size_t>(kLines));
+    ExpectFirstLinesInOrder(inTheSort.read.points, kBlock);
+
+    const CancelledLoad inTheRead =
+        LoadCancelling("s1.dat", [size](const LoadProgress& progress) { return progress.done >= size / 2; });
+    if (inTheRead.readingCalls == 0)
+        GTEST_SKIP() << "the read beat the first wait";
+    EXPECT_THROW(std::rethrow_exception(inTheRead.read.failure), EAbort);
+    EXPECT_GT(inTheRead.read.points.Count, static_cast<std::size_t>(kBlock)) << "no points out of order were kept";
+    ExpectFirstLinesInOrder(inTheRead.read.points, kBlock);
+}
+
+// Cancelled when the memory left no longer holds the sort of what was read: the points go, and
+// the read says why, where a cancelled read says nothing.
+TEST(SeriesReader, CancelledWithoutRoomToSortWhatWasReadFailsOutOfMemory)
 {
     ScratchDirectory scratch;
-    std::mt19937_64 random(1);
-    std::string text;
-    for (int i = 0; i < 2'000'000; ++i)
-        text += std::to_string(random() % 1'000'000) + " " + std::to_string(i % 97) + "\n";
-    ScratchDirectory::WriteFile("s1.dat", text);
-    const std::uint64_t size = text.size();
-    int sortingCalls = 0;
-    SeriesLoad load({"s1.dat"}, [&](const LoadProgress& progress) {
-        if (!progress.sorting)
-            return true;
-        ++sortingCalls;
-        EXPECT_EQ(progress.file, "s1.dat");
-        EXPECT_EQ(progress.done, size);
-        EXPECT_EQ(progress.total, size);
+    ScratchDirectory::WriteFile("s1.dat", RepeatedBlocks(400'000, 100));
+    std::atomic<bool> cancelled{false};
+    SeriesReader reader({64, 1, [&cancelled] { return cancelled ? std::optional<std::uint64_t>(0) : std::nullopt; }});
+    const SeriesFileRead read = reader.Read("s1.dat", [&cancelled](std::uint64_t, std::uint64_t) {
+        cancelled = true;
         return false;
-    }, {std::size_t{1} << 20, 1, {}});
-    const SeriesFileRead read = load.ReadNext();
-    if (sortingCalls == 0) {
-        EXPECT_FALSE(read.failure) << "the sort beat the first wait";
-        EXPECT_EQ(read.points.Count, 2'000'000u);
-        return;
-    }
-    EXPECT_EQ(sortingCalls, 1);
-    EXPECT_THROW(std::rethrow_exception(read.failure), EAbort);
+    });
+    if (!cancelled)
+        GTEST_SKIP() << "the read beat the first wait";
+    EXPECT_THROW(std::rethrow_exception(read.failure), std::bad_alloc);
     EXPECT_EQ(read.points.Count, 0u);
 }
 
