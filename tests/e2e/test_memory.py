@@ -14,7 +14,7 @@ import unittest
 import accessibility
 import control_groups
 import harness
-from big_series import LINES_PER_FILE, write_big_series
+from big_series import LINES_PER_FILE, write_big_series, write_long_series
 from harness import wait_for
 
 TITLE = "seriesplot"
@@ -114,6 +114,61 @@ class MemoryLimit(unittest.TestCase):
                 wait_for(lambda: self.enabled("Load Series"), 60, "Free All Series to end")
         self.session.choose(self.window, "alt+f", "e", wait_closed=False)
         self.assertEqual(self.session.wait_exit(), 0)
+
+    def load_in_a_group_limited_to(self, group, v2, room):
+        """Starts the program in group, sets the group's limit to what the program uses then and
+        room bytes more, and loads: the outcome, "complete" or the error box's texts."""
+        limit_file, usage_file = ("memory.max", "memory.current") if v2 else \
+            ("memory.limit_in_bytes", "memory.usage_in_bytes")
+        reader = accessibility.Reader()
+        with harness.Session(harness.executable(), self.directory, env=accessibility.ENVIRONMENT,
+                             command=[*control_groups.launcher(group), harness.executable()]) as session:
+            window = session.main_window("Form1")
+            reader.application()
+            with open(os.path.join(group, usage_file)) as usage:
+                limit = int(usage.read()) + room
+            with open(os.path.join(group, limit_file), "w") as out:
+                out.write(str(limit))
+            session.choose(window, "alt+f", "l", wait_closed=False)
+
+            def outcome():
+                if not session.running():
+                    return f"the end of the program ({session.program.returncode})"
+                alert = reader.window("alert", TITLE)
+                if alert is not None:
+                    return " ".join(accessibility.texts(alert))
+                free_all = reader.menu_item("Free All Series")
+                return "complete" if "enabled" in accessibility.states(free_all) else None
+            return wait_for(outcome, 300, "the load to end")
+
+    def test_every_memory_control_group_limit_near_the_edge_loads_or_says_out_of_memory(self):
+        # A file of 3.2e7 points, 512 MB of them: limits from the points' bytes above what the
+        # program uses before the load to some tens of MB more, across the edge where the points
+        # just fit and what the chart makes of them (an index of extremes, 18 MB here) once did
+        # not.
+        for name in NAMES:
+            os.remove(os.path.join(self.directory, name))
+        millions = 32
+        write_long_series(os.path.join(self.directory, NAMES[0]), millions)
+        points = millions * 1_000_000 * 16
+        outcomes = {}
+        for room_mb in (0, 4, 8, 12, 16, 20, 28, 36, 44, 96):
+            group, why_not = control_groups.make_group(
+                "memory", lambda v2: {"memory.max" if v2 else "memory.limit_in_bytes": 4 << 30},
+                name=f"edge-{room_mb}")
+            if group is None:
+                self.skipTest(f"no memory control group can be made here: {why_not}")
+            try:
+                outcomes[room_mb] = self.load_in_a_group_limited_to(
+                    group, control_groups.group_root("memory")[1], points + room_mb * MB)
+            finally:
+                control_groups.remove_group(group)
+            # A program killed stays on the accessibility bus for a while, which slows down
+            # finding the next one there: the first such outcome ends the table.
+            self.assertIn(outcomes[room_mb], ("complete", "Out of memory."),
+                          f"outcomes by MB of room above the points: {outcomes}")
+        self.assertEqual(outcomes[0], "Out of memory.")
+        self.assertEqual(outcomes[96], "complete")
 
     def test_a_memory_control_group(self):
         limit = 600 * MB
