@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -422,6 +423,13 @@ std::uint64_t AvailableBytes(const SeriesReaderOptions& options)
     return available.value_or(UINT64_MAX);
 }
 
+// The bytes of memory that a point takes when a check is made for bytesEach of them, with what
+// it takes besides after the check (see PointsThatFit).
+double BytesTaken(std::uint64_t bytesEach)
+{
+    return static_cast<double>(bytesEach) * (1 + 1.0 / 512) + SeriesPoints::kIndexBytesPerPoint;
+}
+
 }  // namespace
 
 // A memory control group has the system kill a program that takes more than it allows, rather
@@ -433,10 +441,32 @@ std::uint64_t PointsThatFit(std::uint64_t available, std::uint64_t bytesEach)
 {
     if (available <= kReserveBytes)
         return 0;
-    const double each = static_cast<double>(bytesEach) * (1 + 1.0 / 512) + SeriesPoints::kIndexBytesPerPoint;
-    const double points = static_cast<double>(available - kReserveBytes) / each;
+    const double points = static_cast<double>(available - kReserveBytes) / BytesTaken(bytesEach);
     return points >= 0x1p63 ? UINT64_MAX : static_cast<std::uint64_t>(points);
 }
+
+// The memory left to files read side by side, asked for once for them all: each read takes its
+// points' share of it before it stores them, so that files which each fit in what was left do
+// not take more than that together.
+class SharedMemoryLeft {
+public:
+    explicit SharedMemoryLeft(std::uint64_t bytes) : bytes_(bytes) {}
+
+    // Takes the memory of count points of bytesEach bytes each when it is left.
+    bool Take(std::uint64_t count, std::uint64_t bytesEach)
+    {
+        const auto taken = static_cast<std::uint64_t>(std::ceil(static_cast<double>(count) * BytesTaken(bytesEach)));
+        std::uint64_t left = bytes_.load();
+        do {
+            if (count > PointsThatFit(left, bytesEach))
+                return false;
+        } while (!bytes_.compare_exchange_weak(left, left - std::min(left, taken)));
+        return true;
+    }
+
+private:
+    std::atomic<std::uint64_t> bytes_;
+};
 
 namespace {
 
@@ -521,18 +551,19 @@ std::uint64_t SeriesReader::ReadFile(const std::string& name, const StepWaiting&
 }
 
 void SeriesReader::ReadOpenFile(const ReadOnlyFile& file, const StepWaiting& waiting, WorkerPool& pool,
-                                ChunkBuffer* buffers, ChunkBuffer* spares, std::optional<std::uint64_t> available,
+                                ChunkBuffer* buffers, ChunkBuffer* spares, SharedMemoryLeft* shared,
                                 SeriesFileRead& read)
 {
-    // The memory left is asked for each time unless given, since it shrinks as the points are
+    // The memory left is asked for each time unless shared, since it shrinks as the points are
     // stored; and once more when they do not fit, after the memory on its way back to the system
     // (a sort's scratch room) is back.
-    const auto availableBytes = [&] { return available ? *available : AvailableBytes(options_); };
     const auto fit = [&](std::size_t count, std::uint64_t bytesEach) {
-        if (count <= PointsThatFit(availableBytes(), bytesEach))
+        if (shared != nullptr)
+            return shared->Take(count, bytesEach);
+        if (count <= PointsThatFit(AvailableBytes(options_), bytesEach))
             return true;
         ValueArray::AwaitReleases();
-        return count <= PointsThatFit(availableBytes(), bytesEach);
+        return count <= PointsThatFit(AvailableBytes(options_), bytesEach);
     };
     FileLoad load(file, std::max<std::size_t>(1, options_.chunkSize), pool, buffers, waiting);
     const char separator = FormatSettings.DecimalSeparator;
@@ -541,7 +572,7 @@ void SeriesReader::ReadOpenFile(const ReadOnlyFile& file, const StepWaiting& wai
     std::uint64_t linesAvailable = 0;
     std::size_t room = 0;
     if (spares != nullptr && file.Size() > 0) {
-        linesAvailable = PointsThatFit(availableBytes(), kBytesPerPoint);
+        linesAvailable = PointsThatFit(AvailableBytes(options_), kBytesPerPoint);
         room = RoomForOnePass(file.Size(), linesAvailable, read.points);
     }
     if (room > 0) {
@@ -622,8 +653,8 @@ std::vector<SeriesFileRead> SeriesReader::ReadSideBySide(const std::vector<std::
     // The workers allocate no buffer of their own (see ReserveChunk).
     for (ChunkBuffer& buffer : workers_->buffers)
         ReserveChunk(buffer, options_.chunkSize);
-    // Small files take little of the memory left: it is asked for once for them all.
-    const std::uint64_t available = AvailableBytes(options_);
+    // Small files take little of the memory left: it is asked for once for them all, each taking its share.
+    SharedMemoryLeft memoryLeft(AvailableBytes(options_));
     std::vector<SeriesFileRead> reads(names.size());
     std::vector<char> done(names.size(), 0);
     std::atomic<std::uint64_t> bytesDone{0};
@@ -637,7 +668,7 @@ std::vector<SeriesFileRead> SeriesReader::ReadSideBySide(const std::vector<std::
             // the core's cache when it is read the second time, and the room of every point
             // its size allows, cut for each of thousands of files, would take several times the
             // address space of their points.
-            ReadOpenFile(opened, {}, alone, &workers_->buffers[worker], nullptr, available, reads[file]);
+            ReadOpenFile(opened, {}, alone, &workers_->buffers[worker], nullptr, &memoryLeft, reads[file]);
             bytesDone += opened.Size();
         } catch (...) {
             reads[file].failure = std::current_exception();

@@ -26,6 +26,7 @@ struct SeriesReaderOptions {
 
 struct ChunkBuffer;
 class ReadOnlyFile;
+class SharedMemoryLeft;
 class WorkerPool;
 
 // How many points, each taking bytesEach bytes of the memory that a check is made for, a load
@@ -96,9 +97,10 @@ private:
     struct Workers;
     // Returns the size of the file opened, 0 when none was.
     std::uint64_t ReadFile(const std::string& name, const StepWaiting& waiting, SeriesFileRead& read);
-    // Reads in one pass when given a second buffer for each thread (spares) and the file fits.
+    // Reads in one pass when given a second buffer for each thread (spares) and the file fits;
+    // takes the points' memory from shared when given, else checks what the system leaves.
     void ReadOpenFile(const ReadOnlyFile& file, const StepWaiting& waiting, WorkerPool& pool, ChunkBuffer* buffers,
-                      ChunkBuffer* spares, std::optional<std::uint64_t> available, SeriesFileRead& read);
+                      ChunkBuffer* spares, SharedMemoryLeft* shared, SeriesFileRead& read);
     // Sorts the points of a read, which fail with std::bad_alloc unless their sort fits, to the
     // end even when it is cancelled (as the read was before it) or then with EAbort; points that
     // a waiting function throwing left in no order go, what it threw the failure.

@@ -405,6 +405,28 @@ TEST(SeriesReader, TakesOnlyPointsThatLeaveRoomOnceOnTheChart)
     }
 }
 
+// Small files read side by side share the memory left when they start: each takes its points'
+// share, and the first that finds too little left fails, where each would fit alone.
+TEST(SeriesReader, SmallFilesSideBySideTogetherTakeNoMoreThanTheMemoryLeft)
+{
+    ScratchDirectory scratch;
+    std::vector<std::string> names;
+    for (int i = 0; i < 10; ++i) {
+        names.push_back("s" + std::to_string(i) + ".dat");
+        ScratchDirectory::WriteFile(names.back(), Lines(100, 0, 1));
+    }
+    const std::uint64_t memory = MemoryFor(5 * 100, 16) + 8;
+    SeriesReader reader({1 << 20, 1, [memory] { return std::optional<std::uint64_t>(memory); }});
+    const std::vector<SeriesFileRead> reads = reader.ReadSideBySide(names, {});
+    ASSERT_EQ(reads.size(), 6u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_FALSE(reads[i].failure) << names[i];
+        EXPECT_EQ(reads[i].points.Count, 100u) << names[i];
+    }
+    EXPECT_EQ(reads[5].points.Count, 0u);
+    EXPECT_THROW(std::rethrow_exception(reads[5].failure), std::bad_alloc);
+}
+
 // The memory check counts every line, those that would fail to convert too, whether the file is
 // read in two passes (the memory left is short of the room of every point its size allows) or
 // in one, where the lines of the chunks after the first that failed are still counted when
