@@ -73,8 +73,12 @@ constexpr std::uint64_t kBytesPerPoint = 2 * sizeof(double);
 // What sorting points out of order takes besides them: a bucket number and a copy of each point.
 constexpr std::uint64_t kSortBytesPerPoint = sizeof(std::uint16_t) + 2 * sizeof(double);
 // What the program needs to go on with once a load of any size is over: drawing the lines, the
-// window's pictures, the small allocations of the series and their menu items.
-constexpr std::uint64_t kReserveBytes = std::uint64_t{16} << 20;
+// window's pictures, the error box.
+constexpr std::uint64_t kReserveBytes = std::uint64_t{32} << 20;
+// What a file's series takes on the chart besides its points, whatever their number: its line
+// as drawn (up to four points a pixel column, 16 bytes a segment, a plot 500 pixels wide), its
+// menu item and its entry in the legend. Thousands of small files take that many times as much.
+constexpr std::uint64_t kSeriesBytes = std::uint64_t{32} << 10;
 
 // One file's read on the workers. A file whose every possible point fits in the memory left is
 // read in one pass: each chunk is read once, its lines counted and then parsed into its place,
@@ -436,12 +440,12 @@ double BytesTaken(std::uint64_t bytesEach)
 // than fail an allocation: what comes after the check is left free as well. The page table
 // entries that map the bytes (8 for each page of 4 KiB); each point's share of its series'
 // index of extremes, made when the chart first draws it, perhaps while a sort's scratch room is
-// still on its way back; and the reserve.
+// still on its way back; what its series takes besides; and the reserve.
 std::uint64_t PointsThatFit(std::uint64_t available, std::uint64_t bytesEach)
 {
-    if (available <= kReserveBytes)
+    if (available <= kReserveBytes + kSeriesBytes)
         return 0;
-    const double points = static_cast<double>(available - kReserveBytes) / BytesTaken(bytesEach);
+    const double points = static_cast<double>(available - kReserveBytes - kSeriesBytes) / BytesTaken(bytesEach);
     return points >= 0x1p63 ? UINT64_MAX : static_cast<std::uint64_t>(points);
 }
 
@@ -455,7 +459,8 @@ public:
     // Takes the memory of count points of bytesEach bytes each when it is left.
     bool Take(std::uint64_t count, std::uint64_t bytesEach)
     {
-        const auto taken = static_cast<std::uint64_t>(std::ceil(static_cast<double>(count) * BytesTaken(bytesEach)));
+        const auto taken =
+            static_cast<std::uint64_t>(std::ceil(static_cast<double>(count) * BytesTaken(bytesEach))) + kSeriesBytes;
         std::uint64_t left = bytes_.load();
         do {
             if (count > PointsThatFit(left, bytesEach))
