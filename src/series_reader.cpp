@@ -555,21 +555,24 @@ std::uint64_t SeriesReader::ReadFile(const std::string& name, const StepWaiting&
     return file.Size();
 }
 
+bool SeriesReader::Fits(std::uint64_t count, std::uint64_t bytesEach, SharedMemoryLeft* shared) const
+{
+    if (shared != nullptr)
+        return shared->Take(count, bytesEach);
+    // The memory left is asked for each time, since it shrinks as the points are stored; and
+    // once more when they do not fit, after the memory on its way back to the system (a sort's
+    // scratch room) is back.
+    if (count <= PointsThatFit(AvailableBytes(options_), bytesEach))
+        return true;
+    ValueArray::AwaitReleases();
+    return count <= PointsThatFit(AvailableBytes(options_), bytesEach);
+}
+
 void SeriesReader::ReadOpenFile(const ReadOnlyFile& file, const StepWaiting& waiting, WorkerPool& pool,
                                 ChunkBuffer* buffers, ChunkBuffer* spares, SharedMemoryLeft* shared,
                                 SeriesFileRead& read)
 {
-    // The memory left is asked for each time unless shared, since it shrinks as the points are
-    // stored; and once more when they do not fit, after the memory on its way back to the system
-    // (a sort's scratch room) is back.
-    const auto fit = [&](std::size_t count, std::uint64_t bytesEach) {
-        if (shared != nullptr)
-            return shared->Take(count, bytesEach);
-        if (count <= PointsThatFit(AvailableBytes(options_), bytesEach))
-            return true;
-        ValueArray::AwaitReleases();
-        return count <= PointsThatFit(AvailableBytes(options_), bytesEach);
-    };
+    const auto fit = [&](std::size_t count, std::uint64_t bytesEach) { return Fits(count, bytesEach, shared); };
     FileLoad load(file, std::max<std::size_t>(1, options_.chunkSize), pool, buffers, waiting);
     const char separator = FormatSettings.DecimalSeparator;
     std::vector<ChunkPoints> chunks;

@@ -101,6 +101,9 @@ private:
     // takes the points' memory from shared when given, else checks what the system leaves.
     void ReadOpenFile(const ReadOnlyFile& file, const StepWaiting& waiting, WorkerPool& pool, ChunkBuffer* buffers,
                       ChunkBuffer* spares, SharedMemoryLeft* shared, SeriesFileRead& read);
+    // Whether count points of bytesEach bytes each fit in the memory left, taken from shared
+    // when given (see PointsThatFit).
+    bool Fits(std::uint64_t count, std::uint64_t bytesEach, SharedMemoryLeft* shared) const;
     // Sorts the points of a read, which fail with std::bad_alloc unless their sort fits, to the
     // end even when it is cancelled (as the read was before it) or then with EAbort; points that
     // a waiting function throwing left in no order go, what it threw the failure.
