@@ -102,10 +102,11 @@ class MemoryLimit(unittest.TestCase):
 
     def test_loads_freed_leave_room_for_the_next_under_a_process_memory_limit(self):
         # Room for the points and what a load takes besides (its chunk buffers, each series'
-        # index of extremes, the lines drawn: some tens of MB), the workers started before: the
-        # load fits in the fresh process, and must fit again after each Free All.
+        # index of extremes, the lines drawn: some tens of MB) with what the memory check keeps
+        # free to go on with after the last file, the workers started before: the load fits in
+        # the fresh process, and must fit again after each Free All.
         self.start()
-        limit = self.vm_size() + POINT_BYTES + 96 * MB
+        limit = self.vm_size() + POINT_BYTES + 144 * MB
         subprocess.run(["prlimit", f"--pid={self.session.program.pid}", f"--as={limit}"], check=True)
         for cycle in range(4):
             with self.subTest(cycle=cycle):
