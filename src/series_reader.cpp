@@ -661,7 +661,8 @@ std::vector<SeriesFileRead> SeriesReader::ReadSideBySide(const std::vector<std::
     // The workers allocate no buffer of their own (see ReserveChunk).
     for (ChunkBuffer& buffer : workers_->buffers)
         ReserveChunk(buffer, options_.chunkSize);
-    // Small files take little of the memory left: it is asked for once for them all, each taking its share.
+    // Small files take little of the memory left: it is asked for once for them all, and each
+    // takes its share.
     SharedMemoryLeft memoryLeft(AvailableBytes(options_));
     std::vector<SeriesFileRead> reads(names.size());
     std::vector<char> done(names.size(), 0);

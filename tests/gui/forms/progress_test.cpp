@@ -203,7 +203,8 @@ TEST_F(Progress, ASortAfterCancelShowsWithNothingLeftToCancel)
 {
     for (const Cancellation& cancellation : cancellations)
         for (const TProgressStep step : {TProgressStep::Reading, TProgressStep::Sorting}) {
-            SCOPED_TRACE(std::string(cancellation.name) + (step == TProgressStep::Sorting ? " in the sort" : " in the read"));
+            const bool inTheSort = step == TProgressStep::Sorting;
+            SCOPED_TRACE(std::string(cancellation.name) + (inTheSort ? " in the sort" : " in the read"));
             auto progress = openProgress();
             progress->Update("s1.dat", 50, 100, step);
             cancellation.act(*ShownProgressDialog());

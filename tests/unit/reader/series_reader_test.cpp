@@ -776,7 +776,8 @@ TEST(SeriesLoad, CancelKeepsWhatWasReadInOrderAndTheSortShows)
     ScratchDirectory::WriteFile("s1.dat", RepeatedBlocks(kLines, kBlock));
     const std::uint64_t size = std::filesystem::file_size("s1.dat");
 
-    const CancelledLoad inTheSort = LoadCancelling("s1.dat", [](const LoadProgress& progress) { return progress.sorting; });
+    const CancelledLoad inTheSort =
+        LoadCancelling("s1.dat", [](const LoadProgress& progress) { return progress.sorting; });
     if (inTheSort.sortingCalls == 0) {
         EXPECT_FALSE(inTheSort.read.failure) << "the sort beat the first wait";
     } else {
