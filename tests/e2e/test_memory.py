@@ -142,18 +142,12 @@ class MemoryLimit(unittest.TestCase):
                 return "complete" if "enabled" in accessibility.states(free_all) else None
             return wait_for(outcome, 300, "the load to end")
 
-    def test_every_memory_control_group_limit_near_the_edge_loads_or_says_out_of_memory(self):
-        # A file of 3.2e7 points, 512 MB of them: limits from the points' bytes above what the
-        # program uses before the load to some tens of MB more, across the edge where the points
-        # just fit and what the chart makes of them (an index of extremes, 18 MB here) once did
-        # not.
-        for name in NAMES:
-            os.remove(os.path.join(self.directory, name))
-        millions = 32
-        write_long_series(os.path.join(self.directory, NAMES[0]), millions)
-        points = millions * 1_000_000 * 16
+    def assert_every_limit_loads_or_says_out_of_memory(self, points, rooms_mb):
+        """Loads in memory control groups limited to the points' bytes and each of rooms_mb MB
+        more above what the program uses before the load: each load is whole or says "Out of
+        memory.", the least room refuses and the most loads."""
         outcomes = {}
-        for room_mb in (0, 4, 8, 12, 16, 20, 28, 36, 44, 96):
+        for room_mb in rooms_mb:
             group, why_not = control_groups.make_group(
                 "memory", lambda v2: {"memory.max" if v2 else "memory.limit_in_bytes": 4 << 30},
                 name=f"edge-{room_mb}")
@@ -168,8 +162,28 @@ class MemoryLimit(unittest.TestCase):
             # finding the next one there: the first such outcome ends the table.
             self.assertIn(outcomes[room_mb], ("complete", "Out of memory."),
                           f"outcomes by MB of room above the points: {outcomes}")
-        self.assertEqual(outcomes[0], "Out of memory.")
-        self.assertEqual(outcomes[96], "complete")
+        self.assertEqual(outcomes[rooms_mb[0]], "Out of memory.")
+        self.assertEqual(outcomes[rooms_mb[-1]], "complete")
+
+    def test_every_memory_control_group_limit_near_the_edge_loads_or_says_out_of_memory(self):
+        # A file of 3.2e7 points, 512 MB of them, across the edge where the points just fit and
+        # what the chart makes of them (an index of extremes, 18 MB here) once did not.
+        for name in NAMES:
+            os.remove(os.path.join(self.directory, name))
+        millions = 32
+        write_long_series(os.path.join(self.directory, NAMES[0]), millions)
+        self.assert_every_limit_loads_or_says_out_of_memory(
+            millions * 1_000_000 * 16, (0, 4, 8, 12, 16, 20, 28, 36, 44, 96))
+
+    def test_every_memory_control_group_limit_near_the_edge_of_many_small_files(self):
+        # 2,000 files of 1e4 points, read side by side in runs, each series with its line, menu
+        # item and legend entry: together some tens of MB besides the points, once not counted.
+        for name in NAMES:
+            os.remove(os.path.join(self.directory, name))
+        files, lines = 2000, 10_000
+        write_big_series(self.directory, [f"s{number:04}.dat" for number in range(files)], lines)
+        self.assert_every_limit_loads_or_says_out_of_memory(
+            files * lines * 16, (0, 10, 20, 30, 40, 60, 96))
 
     def test_a_memory_control_group(self):
         limit = 600 * MB
