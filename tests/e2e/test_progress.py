@@ -15,6 +15,8 @@ import tempfile
 import time
 import unittest
 
+from gi.repository import Atspi
+
 import accessibility
 import harness
 from big_series import write_big_series
@@ -36,18 +38,8 @@ def write_series(directory):
     write_big_series(directory, FILES)
 
 
-class LongLoad(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        # The files take seconds to write and no test changes them. CTest runs each test in a
-        # process of its own and writes them once for all (--write-series, named to the tests by
-        # SERIESPLOT_PROGRESS_SERIES); a run of the class by itself writes them once for itself.
-        cls.directory = os.environ.get("SERIESPLOT_PROGRESS_SERIES")
-        if not cls.directory:
-            directory = tempfile.TemporaryDirectory(prefix="seriesplot-e2e-progress-")
-            cls.addClassCleanup(directory.cleanup)
-            cls.directory = directory.name
-            write_big_series(cls.directory, FILES)
+class ProgressWindow(unittest.TestCase):
+    """The program started on one core and read through accessibility during its loads."""
 
     def start(self):
         """Starts the program on one core; the returned stack, once closed, stops it again."""
@@ -95,6 +87,20 @@ class LongLoad(unittest.TestCase):
     def exit_by_menu(self):
         self.session.choose(self.window, "alt+f", "e", wait_closed=False)
         self.assertEqual(self.session.wait_exit(), 0)
+
+
+class LongLoad(ProgressWindow):
+    @classmethod
+    def setUpClass(cls):
+        # The files take seconds to write and no test changes them. CTest runs each test in a
+        # process of its own and writes them once for all (--write-series, named to the tests by
+        # SERIESPLOT_PROGRESS_SERIES); a run of the class by itself writes them once for itself.
+        cls.directory = os.environ.get("SERIESPLOT_PROGRESS_SERIES")
+        if not cls.directory:
+            directory = tempfile.TemporaryDirectory(prefix="seriesplot-e2e-progress-")
+            cls.addClassCleanup(directory.cleanup)
+            cls.directory = directory.name
+            write_big_series(cls.directory, FILES)
 
     def test_the_dialog_names_the_file_and_its_bar_rises_while_the_window_takes_no_clicks(self):
         self.start()
@@ -182,6 +188,41 @@ class LongLoad(unittest.TestCase):
                     self.wait_for_progress_dialog()
                 self.session.close_window(self.window)
                 self.assertEqual(self.session.wait_exit(timeout=PATIENCE), 0)
+
+
+class CancelOutOfOrder(ProgressWindow):
+    """Esc during the read of one file out of X order (its X rises, then starts again): what was
+    read stays on the chart, sorted in a step that the dialog shows, and no box follows."""
+
+    BLOCKS = 60  # of a million lines: 9.6e8 bytes of points, read for seconds on one core
+
+    @classmethod
+    def setUpClass(cls):
+        directory = tempfile.TemporaryDirectory(prefix="seriesplot-e2e-out-of-order-")
+        cls.addClassCleanup(directory.cleanup)
+        cls.directory = directory.name
+        block = "".join(f"{x} {x % 97}\n" for x in range(1_000_000))
+        with open(os.path.join(cls.directory, "s01.dat"), "w") as out:
+            for _ in range(cls.BLOCKS):
+                out.write(block)
+
+    def test_escape_keeps_what_was_read_in_order_and_shows_the_sort(self):
+        self.start()
+        self.start_load()
+        window, dialog = self.wait_for_progress_dialog()
+        bar = self.find_in(dialog, "progress bar")
+        half = Atspi.Value.get_maximum_value(bar) / 2
+        wait_for(lambda: accessibility.value(bar) >= half, PATIENCE, "half the file read")
+        self.session.focus(window)
+        self.session.key("Escape")
+        self.find_in(self.reader.wait_for_window("dialog", TITLE, timeout=PATIENCE), "label",
+                     "Sorting s01.dat")
+        self.session.wait_for_no_dialog(timeout=PATIENCE)
+        self.assertEqual(self.session.dialogs(), [], "a box followed the cancel")
+        self.session.wait_for_lines(self.window, ((255, 0, 0),), "the points read drawn")
+        self.assertEqual(self.file_items(), ["s01.dat"])
+        self.assertTrue(self.enabled("Load Series"))
+        self.exit_by_menu()
 
 
 if __name__ == "__main__":
