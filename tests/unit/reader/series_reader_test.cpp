@@ -704,12 +704,12 @@ TEST(SeriesLoad, StoppedAmongSmallFilesKeepsTheWholeFilesBeforeAndFailsAtTheNext
 
 namespace {
 
-// What a load of one file out of order gives when the waiting function cancels at the first
-// call that cancelAt takes: the read, and the calls made in the sort, with the reading calls
-// before them.
+// What a load of one file out of order gives when the waiting function cancels from the first
+// call that cancelAt takes on: the read, whether it was cancelled, the calls made in the sort,
+// and whether the read went on after them.
 struct CancelledLoad {
     SeriesFileRead read;
-    int readingCalls = 0;
+    bool cancelled = false;
     int sortingCalls = 0;
     bool readAfterSorting = false;
 };
@@ -725,10 +725,10 @@ CancelledLoad LoadCancelling(const std::string& name, const std::function<bool(c
             EXPECT_EQ(progress.done, size);
             ++load.sortingCalls;
         } else {
-            ++load.readingCalls;
             load.readAfterSorting = load.readAfterSorting || load.sortingCalls > 0;
         }
-        return !cancelAt(progress);
+        load.cancelled = load.cancelled || cancelAt(progress);
+        return !load.cancelled;
     }, {std::size_t{1} << 16, 1, {}});
     load.read = series.ReadNext();
     return load;
@@ -789,8 +789,8 @@ TEST(SeriesLoad, CancelKeepsWhatWasReadInOrderAndTheSortShows)
 
     const CancelledLoad inTheRead =
         LoadCancelling("s1.dat", [size](const LoadProgress& progress) { return progress.done >= size / 2; });
-    if (inTheRead.readingCalls == 0)
-        GTEST_SKIP() << "the read beat the first wait";
+    if (!inTheRead.cancelled)
+        GTEST_SKIP() << "the read beat the wait at its half";
     EXPECT_THROW(std::rethrow_exception(inTheRead.read.failure), EAbort);
     EXPECT_GT(inTheRead.read.points.Count, static_cast<std::size_t>(kBlock)) << "no points out of order were kept";
     ExpectFirstLinesInOrder(inTheRead.read.points, kBlock);
