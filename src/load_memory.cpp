@@ -2,31 +2,84 @@
 
 #include "available_memory.h"
 #include "series_line.h"
+#include "series_points.h"
 #include "value_array.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <new>
 #include <utility>
 
+namespace {
+
+// What the program needs to go on with once a load of any size is over: drawing the lines, the
+// window's pictures, the error box.
+constexpr std::uint64_t kReserveBytes = std::uint64_t{32} << 20;
+// What a file's series takes on the chart besides its points, whatever their number: its line
+// as drawn (up to four points a pixel column, 16 bytes a segment, a plot 500 pixels wide), its
+// menu item and its entry in the legend. Thousands of small files take that many times as much.
+constexpr std::uint64_t kSeriesBytes = std::uint64_t{32} << 10;
+
+// The bytes of memory that a point takes when a check is made for bytesEach of them, with what
+// it takes besides after the check (see PointsThatFit).
+double BytesTaken(std::uint64_t bytesEach)
+{
+    return static_cast<double>(bytesEach) * (1 + 1.0 / 512) + SeriesPoints::kIndexBytesPerPoint;
+}
+
+}  // namespace
+
+// A memory control group has the system kill a program that takes more than it allows, rather
+// than fail an allocation: what comes after the check is left free as well. The page table
+// entries that map the bytes (8 for each page of 4 KiB); each point's share of its series'
+// index of extremes, made when the chart first draws it, perhaps while a sort's scratch room is
+// still on its way back; what its series takes besides; and the reserve.
+std::uint64_t PointsThatFit(std::uint64_t available, std::uint64_t bytesEach)
+{
+    if (available <= kReserveBytes + kSeriesBytes)
+        return 0;
+    const double points = static_cast<double>(available - kReserveBytes - kSeriesBytes) / BytesTaken(bytesEach);
+    return points >= 0x1p63 ? UINT64_MAX : static_cast<std::uint64_t>(points);
+}
+
 LoadMemory::LoadMemory(Measure measure) : measure_(std::move(measure)) {}
 
-LoadMemory LoadMemory::Fixed(std::uint64_t bytes)
+LoadMemory LoadMemory::Shared(std::uint64_t bytes)
 {
-    return LoadMemory([bytes]() -> std::optional<std::uint64_t> { return bytes; });
+    LoadMemory memory(nullptr);
+    memory.shared_ = std::make_shared<std::atomic<std::uint64_t>>(bytes);
+    return memory;
 }
 
 std::uint64_t LoadMemory::Available() const
 {
+    if (shared_)
+        return shared_->load();
     const std::optional<std::uint64_t> available = measure_ ? measure_() : AvailableMemory();
     return available.value_or(UINT64_MAX);
 }
 
 bool LoadMemory::Fits(std::size_t count, std::uint64_t bytesEach) const
 {
-    if (count <= Available() / bytesEach)
+    if (shared_)
+        return TakeShared(count, bytesEach);
+    if (count <= PointsThatFit(Available(), bytesEach))
         return true;
     ValueArray::AwaitReleases();
-    return count <= Available() / bytesEach;
+    return count <= PointsThatFit(Available(), bytesEach);
+}
+
+bool LoadMemory::TakeShared(std::size_t count, std::uint64_t bytesEach) const
+{
+    const auto taken =
+        static_cast<std::uint64_t>(std::ceil(static_cast<double>(count) * BytesTaken(bytesEach))) + kSeriesBytes;
+    std::uint64_t left = shared_->load();
+    do {
+        if (count > PointsThatFit(left, bytesEach))
+            return false;
+    } while (!shared_->compare_exchange_weak(left, left - std::min(left, taken)));
+    return true;
 }
 
 std::size_t LoadMemory::RoomForOnePass(std::uint64_t size, std::uint64_t pointsAvailable, PointArrays& points)

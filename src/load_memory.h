@@ -2,10 +2,17 @@
 
 #include "point_arrays.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+
+// How many points, each taking bytesEach bytes of the memory that a check is made for, a load
+// takes when available bytes are left: it keeps free what the points need besides once on the
+// chart, and room for the program to go on with.
+std::uint64_t PointsThatFit(std::uint64_t available, std::uint64_t bytesEach);
 
 // What a read may take of the memory left: the points of a file are stored only when they fit,
 // and sorted only when their sort's scratch room fits too, so that no load runs the process out
@@ -18,13 +25,15 @@ public:
     // The memory left is asked of measure, or of the system (AvailableMemory) when it is empty,
     // each time it is wanted, since it shrinks as the points are stored.
     explicit LoadMemory(Measure measure);
-    // The memory left taken once, for reads that follow one another quickly.
-    static LoadMemory Fixed(std::uint64_t bytes);
+    // The memory left asked for once, for files read side by side: each read takes its points'
+    // share of it before it stores them, so that files which each fit in what was left do not
+    // take more than that together. Copies share what is left.
+    static LoadMemory Shared(std::uint64_t bytes);
 
     // The bytes left; UINT64_MAX when not known.
     std::uint64_t Available() const;
     // The points whose arrays fit in what is left.
-    std::uint64_t PointsAvailable() const { return Available() / kBytesPerPoint; }
+    std::uint64_t PointsAvailable() const { return PointsThatFit(Available(), kBytesPerPoint); }
 
     // Whether the arrays of that many points fit; when they do not, asked once more after the
     // memory on its way back to the system (a sort's scratch room) is back.
@@ -44,6 +53,10 @@ private:
     static constexpr std::uint64_t kSortBytesPerPoint = sizeof(std::uint16_t) + 2 * sizeof(double);
 
     bool Fits(std::size_t count, std::uint64_t bytesEach) const;
+    // Takes the memory of count points of bytesEach bytes each from the shared bytes when it is
+    // left there.
+    bool TakeShared(std::size_t count, std::uint64_t bytesEach) const;
 
     Measure measure_;
+    std::shared_ptr<std::atomic<std::uint64_t>> shared_;
 };

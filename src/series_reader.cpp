@@ -155,10 +155,11 @@ void SeriesReader::ReadOpenFile(const ReadOnlyFile& file, const StepWaiting& wai
         read.points.X.shrink(read.points.Count);
         read.points.Y.shrink(read.points.Count);
     }
-    if (!parsed && !read.failure)
+    const bool cancelled = !parsed && !read.failure;
+    if (cancelled)
         read.failure = std::make_exception_ptr(EAbort());
     if (!read.points.Ascending)
-        SortOrDrop(read, memory, waiting, file.Size(), pool);
+        SortRead(read, cancelled, memory, waiting, file.Size(), pool);
     read.points.Ascending = true;
 }
 
@@ -200,31 +201,37 @@ bool SeriesReader::ReadInTwoPasses(ChunkedParse& parse, const LoadMemory& memory
     return true;
 }
 
-// Points out of order would have to be sorted by the series, at its first repaint: that must not
-// be what runs out of memory, so they go when the sort does not fit, as they do when the user
-// cancels the sort, which leaves them in no order. A failure that stopped the read earlier is
-// still the one to report.
-void SeriesReader::SortOrDrop(SeriesFileRead& read, const LoadMemory& memory, const StepWaiting& waiting,
-                              std::uint64_t size, WorkerPool& pool)
+// Points out of order would have to be sorted by the series at its first repaint, which must
+// not be what runs out of memory: they are sorted here, or they go.
+void SeriesReader::SortRead(SeriesFileRead& read, bool cancelled, const LoadMemory& memory,
+                            const StepWaiting& waiting, std::uint64_t size, WorkerPool& pool)
 {
     try {
         if (!memory.SortFits(read.points.Count))
             throw std::bad_alloc();
-        Sort(read.points, waiting, size, pool);
+        if (!Sort(read.points, waiting, size, pool) && !read.failure)
+            read.failure = std::make_exception_ptr(EAbort());
     } catch (...) {
+        // A failure that stopped the read earlier is still the one to report; a read that the
+        // user cancelled says why it keeps nothing.
         read.points = {};
-        if (read.failure)
-            return;
-        throw;
+        if (!read.failure || cancelled)
+            read.failure = std::current_exception();
     }
 }
 
-void SeriesReader::Sort(PointArrays& points, const StepWaiting& waiting, std::uint64_t size, WorkerPool& pool)
+// The sort runs to its end whatever waiting says: what was read stays, in order.
+bool SeriesReader::Sort(PointArrays& points, const StepWaiting& waiting, std::uint64_t size, WorkerPool& pool)
 {
+    bool cancelled = false;
     SortWaiting sortWaiting;
     if (waiting)
-        sortWaiting = [&waiting, size] { return waiting(size, size, true); };
+        sortWaiting = [&] {
+            cancelled = !waiting(size, size, true) || cancelled;
+            return true;
+        };
     SortPointsByX(points.X.data(), points.Y.data(), points.Count, pool, sortWaiting);
+    return !cancelled;
 }
 
 std::vector<SeriesFileRead> SeriesReader::ReadSideBySide(const std::vector<std::string>& names,
@@ -237,8 +244,9 @@ std::vector<SeriesFileRead> SeriesReader::ReadSideBySide(const std::vector<std::
     // The workers allocate no buffer of their own (see ReserveChunk).
     for (ChunkBuffer& buffer : workers_->buffers)
         ReserveChunk(buffer, options_.chunkSize);
-    // Small files take little of the memory left: it is asked for once for them all.
-    const LoadMemory memory = LoadMemory::Fixed(LoadMemory(options_.availableMemory).Available());
+    // Small files take little of the memory left: it is asked for once for them all, and each
+    // takes its share.
+    const LoadMemory memory = LoadMemory::Shared(LoadMemory(options_.availableMemory).Available());
     std::vector<SeriesFileRead> reads(names.size());
     std::vector<char> done(names.size(), 0);
     std::atomic<std::uint64_t> bytesDone{0};

@@ -22,6 +22,15 @@ public:
     static constexpr std::size_t kLevels = 3;
     static constexpr std::size_t kBlockSizes[kLevels] = {32, 256, 4096};
     static constexpr std::size_t kBlockSize = kBlockSizes[0];
+    // What the extremes index keeps for each point, in bytes: the lowest and highest Y of a
+    // block at each level, shared by its points (a partial block at the end of a level aside).
+    // A load that checks whether points fit in the memory left counts it with them.
+    static constexpr double kIndexBytesPerPoint = [] {
+        double bytes = 0;
+        for (const std::size_t blockSize : kBlockSizes)
+            bytes += static_cast<double>(sizeof(TAxisRange)) / static_cast<double>(blockSize);
+        return bytes;
+    }();
 
     // Appends a point. Inline, since a load through AddXY calls it once for every point.
     void add(double x, double y)

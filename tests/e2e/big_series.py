@@ -14,3 +14,12 @@ def write_big_series(directory, names, lines=LINES_PER_FILE):
             out.write("".join(f"{x} 0.123456789\n" for x in range(start, end)))
     for name in names[1:]:
         os.link(first, os.path.join(directory, name))
+
+
+def write_long_series(path, millions):
+    """One file of that many millions of points in ascending X, written a million lines at a time
+    from one text: X is the million's number followed by six digits."""
+    lines = "".join(f"#{x:06} 0.123456789\n" for x in range(1_000_000))
+    with open(path, "w") as out:
+        for million in range(1, millions + 1):
+            out.write(lines.replace("#", str(million)))

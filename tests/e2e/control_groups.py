@@ -5,6 +5,7 @@ controller's v1 hierarchy; where neither lets a group be made, the caller is tol
 """
 
 import os
+import time
 
 
 def _mounts():
@@ -62,3 +63,17 @@ def make_group(controller, settings, name="group"):
 def launcher(group):
     """A command line prefix that moves the program into group before it starts."""
     return ["sh", "-c", 'echo $$ > "$0/cgroup.procs" && exec "$@"', group]
+
+
+def remove_group(group, timeout=30):
+    """Removes a group made by make_group once the processes that were in it have left it: a
+    process killed leaves it a moment after its end."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            os.rmdir(group)
+            return
+        except OSError:
+            if time.monotonic() > deadline:
+                raise
+            time.sleep(0.05)

@@ -15,7 +15,7 @@ import unittest
 import accessibility
 import control_groups
 import harness
-from big_series import LINES_PER_FILE, write_big_series
+from big_series import LINES_PER_FILE, write_big_series, write_long_series
 from harness import wait_for
 
 TITLE = "seriesplot"
@@ -116,10 +116,11 @@ class MemoryLimit(unittest.TestCase):
 
     def test_loads_freed_leave_room_for_the_next_under_a_process_memory_limit(self):
         # Room for the points and what a load takes besides (its chunk buffers, each series'
-        # index of extremes, the lines drawn: some tens of MB), the workers started before: the
-        # load fits in the fresh process, and must fit again after each Free All.
+        # index of extremes, the lines drawn: some tens of MB) with what the memory check keeps
+        # free to go on with after the last file, the workers started before: the load fits in
+        # the fresh process, and must fit again after each Free All.
         self.start()
-        limit = self.vm_size() + POINT_BYTES + 96 * MB
+        limit = self.vm_size() + POINT_BYTES + 144 * MB
         subprocess.run(["prlimit", f"--pid={self.session.program.pid}", f"--as={limit}"], check=True)
         for cycle in range(4):
             with self.subTest(cycle=cycle):
@@ -137,6 +138,77 @@ class MemoryLimit(unittest.TestCase):
             self.skipTest(f"no memory control group can be made here: {why_not}")
         self.addCleanup(os.rmdir, group)
         return group
+
+    def load_in_a_group_limited_to(self, group, v2, room):
+        """Starts the program in group, sets the group's limit to what the program uses then and
+        room bytes more, and loads: the outcome, "complete" or the error box's texts."""
+        limit_file, usage_file = ("memory.max", "memory.current") if v2 else \
+            ("memory.limit_in_bytes", "memory.usage_in_bytes")
+        reader = accessibility.Reader()
+        # Points beyond the group's memory would go to a disk: the folders for them are in memory.
+        with harness.Session(harness.executable(), self.directory,
+                             env={**accessibility.ENVIRONMENT, **NO_DISK},
+                             command=[*control_groups.launcher(group), harness.executable()]) as session:
+            window = session.main_window("Form1")
+            reader.application()
+            with open(os.path.join(group, usage_file)) as usage:
+                limit = int(usage.read()) + room
+            with open(os.path.join(group, limit_file), "w") as out:
+                out.write(str(limit))
+            session.choose(window, "alt+f", "l", wait_closed=False)
+
+            def outcome():
+                if not session.running():
+                    return f"the end of the program ({session.program.returncode})"
+                alert = reader.window("alert", TITLE)
+                if alert is not None:
+                    return " ".join(accessibility.texts(alert))
+                free_all = reader.menu_item("Free All Series")
+                return "complete" if "enabled" in accessibility.states(free_all) else None
+            return wait_for(outcome, 300, "the load to end")
+
+    def assert_every_limit_loads_or_says_out_of_memory(self, points, rooms_mb):
+        """Loads in memory control groups limited to the points' bytes and each of rooms_mb MB
+        more above what the program uses before the load: each load is whole or says "Out of
+        memory.", the least room refuses and the most loads."""
+        outcomes = {}
+        for room_mb in rooms_mb:
+            group, why_not = control_groups.make_group(
+                "memory", lambda v2: {"memory.max" if v2 else "memory.limit_in_bytes": 4 << 30},
+                name=f"edge-{room_mb}")
+            if group is None:
+                self.skipTest(f"no memory control group can be made here: {why_not}")
+            try:
+                outcomes[room_mb] = self.load_in_a_group_limited_to(
+                    group, control_groups.group_root("memory")[1], points + room_mb * MB)
+            finally:
+                control_groups.remove_group(group)
+            # A program killed stays on the accessibility bus for a while, which slows down
+            # finding the next one there: the first such outcome ends the table.
+            self.assertIn(outcomes[room_mb], ("complete", "Out of memory."),
+                          f"outcomes by MB of room above the points: {outcomes}")
+        self.assertEqual(outcomes[rooms_mb[0]], "Out of memory.")
+        self.assertEqual(outcomes[rooms_mb[-1]], "complete")
+
+    def test_every_memory_control_group_limit_near_the_edge_loads_or_says_out_of_memory(self):
+        # A file of 3.2e7 points, 512 MB of them, across the edge where the points just fit and
+        # what the chart makes of them (an index of extremes, 18 MB here) once did not.
+        for name in NAMES:
+            os.remove(os.path.join(self.directory, name))
+        millions = 32
+        write_long_series(os.path.join(self.directory, NAMES[0]), millions)
+        self.assert_every_limit_loads_or_says_out_of_memory(
+            millions * 1_000_000 * 16, (0, 4, 8, 12, 16, 20, 28, 36, 44, 96))
+
+    def test_every_memory_control_group_limit_near_the_edge_of_many_small_files(self):
+        # 2,000 files of 1e4 points, read side by side in runs, each series with its line, menu
+        # item and legend entry: together some tens of MB besides the points, once not counted.
+        for name in NAMES:
+            os.remove(os.path.join(self.directory, name))
+        files, lines = 2000, 10_000
+        write_big_series(self.directory, [f"s{number:04}.dat" for number in range(files)], lines)
+        self.assert_every_limit_loads_or_says_out_of_memory(
+            files * lines * 16, (0, 10, 20, 30, 40, 60, 96))
 
     def test_a_memory_control_group(self):
         limit = 600 * MB

@@ -1,28 +1,23 @@
 #!/usr/bin/python3
 """Long loads seen from outside: the progress dialog, Cancel, and closing the window meanwhile.
 
-The program runs on one core (taskset), so that a load of about 2 GB (one file's bytes under
-twelve names) lasts seconds on any machine and the dialog stays open long enough for the test to
-act. The dialog is read through accessibility. The waits are generous guards for slow builds
-(sanitizers), never measurements.
+The program runs on one core, so that a load of about 2 GB (one file's bytes under twelve names)
+lasts seconds on any machine and the dialog stays open long enough for the test to act. The
+dialog is read through accessibility.
 """
 
-import contextlib
 import os
 import shutil
 import sys
 import tempfile
 import time
-import unittest
 
 import accessibility
-import harness
 from big_series import write_big_series
 from harness import wait_for
+from progress_window import PATIENCE, TITLE, ProgressWindow
 
-TITLE = "seriesplot"
 FILES = tuple(f"s{number:02}.dat" for number in range(1, 13))
-PATIENCE = 120  # seconds: a guard for a slow build, far beyond what a load needs
 # Seconds within which the program answers what a screen reader asks of its dialog during a load:
 # the bar's value, the label's text, and the Cancel button found among the dialog's nodes, a
 # question for each node on the way.
@@ -36,7 +31,7 @@ def write_series(directory):
     write_big_series(directory, FILES)
 
 
-class LongLoad(unittest.TestCase):
+class LongLoad(ProgressWindow):
     @classmethod
     def setUpClass(cls):
         # The files take seconds to write and no test changes them. CTest runs each test in a
@@ -48,53 +43,6 @@ class LongLoad(unittest.TestCase):
             cls.addClassCleanup(directory.cleanup)
             cls.directory = directory.name
             write_big_series(cls.directory, FILES)
-
-    def start(self):
-        """Starts the program on one core; the returned stack, once closed, stops it again."""
-        run = contextlib.ExitStack()
-        self.addCleanup(run.close)
-        self.reader = accessibility.Reader()
-        one_core = min(os.sched_getaffinity(0))
-        self.session = run.enter_context(harness.Session(
-            harness.executable(), self.directory, env=accessibility.ENVIRONMENT,
-            command=["taskset", "-c", str(one_core), harness.executable()]))
-        self.window = self.session.main_window("Form1")
-        self.reader.application()
-        return run
-
-    def start_load(self):
-        self.session.choose(self.window, "alt+f", "l")
-
-    def wait_for_progress_dialog(self):
-        """The dialog, as (X window, accessible node), once it is open."""
-        window, title = self.session.wait_for_dialog(timeout=PATIENCE)
-        self.assertEqual(title, TITLE)
-        return window, self.reader.wait_for_window("dialog", TITLE, timeout=PATIENCE)
-
-    def find_in(self, dialog, role, name=None):
-        return wait_for(lambda: accessibility.find(dialog, role, name), PATIENCE,
-                        f"a {role} {name or ''} in the dialog")
-
-    def wait_for_rise(self, bar):
-        """Waits for the bar to show more than it does now."""
-        before = accessibility.value(bar)
-        wait_for(lambda: accessibility.value(bar) > before, PATIENCE, "the progress to rise")
-
-    def enabled(self, caption):
-        item = self.reader.menu_item(caption)
-        self.assertIsNotNone(item, caption)
-        return "enabled" in accessibility.states(item)
-
-    def file_items(self):
-        diagram = self.reader.menu_item("Diagram")
-        if diagram is None:
-            return []
-        return [accessibility.name(node) for node in accessibility.descendants(diagram)
-                if accessibility.role(node) == "menu item" and node is not diagram]
-
-    def exit_by_menu(self):
-        self.session.choose(self.window, "alt+f", "e", wait_closed=False)
-        self.assertEqual(self.session.wait_exit(), 0)
 
     def test_the_dialog_names_the_file_and_its_bar_rises_while_the_window_takes_no_clicks(self):
         self.start()

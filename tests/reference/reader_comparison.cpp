@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "load_memory.h"
 #include "series_reader.h"
 
 namespace {
@@ -23,20 +24,34 @@ std::string Named(const char* reader, const ReaderInput& input, const std::strin
 
 }  // namespace
 
+std::uint64_t LeastMemoryFor(std::uint64_t count, std::uint64_t bytesEach)
+{
+    std::uint64_t low = 0;
+    std::uint64_t high = UINT64_MAX / 2;
+    while (low < high) {
+        const std::uint64_t middle = low + (high - low) / 2;
+        if (PointsThatFit(middle, bytesEach) >= count)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
 std::optional<std::uint64_t> MemoryForTwoPasses(const ReaderInput& input, const ReadOutcome& expected)
 {
     std::uint64_t memory = UINT64_MAX;
     for (const std::string& content : input.contents)
         if (!content.empty())
-            memory = std::min<std::uint64_t>(memory, (content.size() / 4 + 1) * kBytesPerPoint - 1);
+            memory = std::min<std::uint64_t>(memory, LeastMemoryFor(content.size() / 4 + 1, kBytesPerPoint) - 1);
     for (std::size_t file = 0; file < input.contents.size(); ++file) {
-        if (ReferenceLines(input.contents[file]).size() > memory / kBytesPerPoint)
+        if (ReferenceLines(input.contents[file]).size() > PointsThatFit(memory, kBytesPerPoint))
             return std::nullopt;
         if (file < expected.files.size()) {
             const std::vector<Point>& points = expected.files[file];
             const bool ascending =
                 std::is_sorted(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
-            if (!ascending && points.size() > memory / kSortBytesPerPoint)
+            if (!ascending && points.size() > PointsThatFit(memory, kSortBytesPerPoint))
                 return std::nullopt;
         }
     }

@@ -8,6 +8,9 @@
 #include "reader_input.h"
 #include "reference_reader.h"
 
+// The least memory left in which a load takes count points of bytesEach bytes each.
+std::uint64_t LeastMemoryFor(std::uint64_t count, std::uint64_t bytesEach);
+
 // The memory left that sends every file of the input to a read in two passes: just below the
 // room that a read in one pass takes for the smallest of them. None when that little memory
 // would change the outcome: a file with more lines than it holds, or points out of order whose

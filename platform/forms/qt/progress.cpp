@@ -100,13 +100,17 @@ TProgress::~TProgress()
 bool TProgress::Update(const std::string& fileName, std::uint64_t done, std::uint64_t total, TProgressStep step)
 {
     Native& progress = *native_;
-    if (!progress.cancelled && !progress.opened && Now() - progress.start >= kProgressDelay)
+    const bool sorting = step == TProgressStep::Sorting;
+    // A sort keeps what was read in order, and runs to its end after Cancel too: it shows, with
+    // nothing left to cancel.
+    const bool shown = !progress.cancelled || sorting;
+    if (shown && !progress.opened && Now() - progress.start >= kProgressDelay)
         progress.open();
-    if (!progress.cancelled && progress.dialog != nullptr) {
-        const bool sorting = step == TProgressStep::Sorting;
+    if (shown && progress.dialog != nullptr) {
         const QString text = sorting ? QStringLiteral("Sorting %1") : QStringLiteral("Reading %1");
         progress.dialog->SetText(text.arg(NativeText(fileName)));
         progress.dialog->SetProgress(sorting ? 0 : done, sorting ? 0 : total);
+        progress.dialog->SetCancellable(!progress.cancelled);
         if (!progress.dialog->isVisible()) {
             progress.dialog->show();
             progress.dialog->activateWindow();

@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
@@ -12,6 +13,7 @@ ProgressDialog::ProgressDialog(QWidget* parent)
 {
     label_->setTextFormat(Qt::PlainText);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+    cancel_ = buttons->button(QDialogButtonBox::Cancel);
     buttons->setCenterButtons(true);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -37,4 +39,15 @@ void ProgressDialog::SetProgress(std::uint64_t done, std::uint64_t total)
         ++shift;
     bar_->setMaximum(static_cast<int>(total >> shift));
     bar_->setValue(static_cast<int>(std::min(done, total) >> shift));
+}
+
+void ProgressDialog::SetCancellable(bool cancellable)
+{
+    cancel_->setEnabled(cancellable);
+}
+
+void ProgressDialog::reject()
+{
+    if (cancel_->isEnabled())
+        QDialog::reject();
 }

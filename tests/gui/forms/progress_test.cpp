@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "dialogs.h"
 #include "progress_native.h"
@@ -193,6 +194,32 @@ TEST_F(Progress, CancelEscAndTheCloseBoxStopTheCommand)
         progress.reset();
         EXPECT_EQ(ShownProgressDialog(), nullptr) << cancellation.name;
     }
+}
+
+// The sort that keeps in order what a cancelled command read runs to its end: it shows after
+// Cancel, Esc or the close box, whether they came while reading or while sorting, with nothing
+// left to cancel, and stays shown until it ends.
+TEST_F(Progress, ASortAfterCancelShowsWithNothingLeftToCancel)
+{
+    for (const Cancellation& cancellation : cancellations)
+        for (const TProgressStep step : {TProgressStep::Reading, TProgressStep::Sorting}) {
+            const bool inTheSort = step == TProgressStep::Sorting;
+            SCOPED_TRACE(std::string(cancellation.name) + (inTheSort ? " in the sort" : " in the read"));
+            auto progress = openProgress();
+            progress->Update("s1.dat", 50, 100, step);
+            cancellation.act(*ShownProgressDialog());
+            EXPECT_FALSE(progress->Update("s1.dat", 100, 100, TProgressStep::Sorting));
+            QDialog* dialog = ShownProgressDialog();
+            ASSERT_NE(dialog, nullptr) << "the sort did not show";
+            EXPECT_EQ(LabelOf(*dialog), "Sorting s1.dat");
+            QAbstractButton* cancel = dialog->findChild<QDialogButtonBox*>()->buttons()[0];
+            EXPECT_FALSE(cancel->isEnabled());
+            cancellation.act(*dialog);
+            EXPECT_FALSE(progress->Update("s1.dat", 100, 100, TProgressStep::Sorting));
+            EXPECT_EQ(ShownProgressDialog(), dialog) << "the sort's dialog went before the sort";
+            progress.reset();
+            EXPECT_EQ(ShownProgressDialog(), nullptr);
+        }
 }
 
 // Before the dialog opens and while it is open, the window behind repaints but takes no input.

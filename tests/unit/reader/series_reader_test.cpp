@@ -1,6 +1,9 @@
+#include "load_memory.h"
 #include "program_reader.h"
+#include "reader_comparison.h"
 #include "reference_reader.h"
 #include "series_load.h"
+#include "series_points.h"
 #include "sysutils.h"
 
 #include "disk_folders.h"
@@ -15,6 +18,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -197,7 +201,7 @@ namespace {
 // when they are fewer than that.
 SeriesReaderOptions TwoPasses(const Forcing& forcing, std::size_t size)
 {
-    const std::uint64_t memory = (size / 4 + 1) * 16 - 1;
+    const std::uint64_t memory = LeastMemoryFor(size / 4 + 1, 16) - 1;
     return {forcing.chunkSize, forcing.threads, [memory] { return std::optional<std::uint64_t>(memory); }, {}};
 }
 
@@ -281,10 +285,10 @@ TEST(SeriesReader, RefusesPointsThatDoNotFitInTheMemoryLeftNorOnADisk)
     const auto withMemory = [](std::uint64_t bytes) {
         return SeriesReader({4, 2, [bytes] { return std::optional<std::uint64_t>(bytes); }, {}}).Read("s1.dat");
     };
-    const SeriesFileRead tooLittle = withMemory(3 * 16 - 1);
+    const SeriesFileRead tooLittle = withMemory(LeastMemoryFor(3, 16) - 1);
     EXPECT_EQ(tooLittle.points.Count, 0u);
     EXPECT_THROW(std::rethrow_exception(tooLittle.failure), std::bad_alloc);
-    const SeriesFileRead enough = withMemory(3 * 16);
+    const SeriesFileRead enough = withMemory(LeastMemoryFor(3, 16));
     EXPECT_FALSE(enough.failure);
     EXPECT_EQ(enough.points.Count, 3u);
 }
@@ -319,6 +323,60 @@ TEST(SeriesReader, PointsBeyondTheMemoryLeftReadOnADiskAsInMemory)
     }
 }
 
+// Under a memory control group the system kills a program that takes more than the group
+// allows, rather than fail an allocation: a load takes only points that leave, once they are on
+// the chart with their series' index of extremes and the page tables that map them, room for
+// the program to go on with (drawing the lines after a load took about 6 MB). Counts of up to a
+// million are put on a series; larger ones take what a million take, point for point.
+TEST(SeriesReader, TakesOnlyPointsThatLeaveRoomOnceOnTheChart)
+{
+    constexpr std::uint64_t kRoomToGoOn = std::uint64_t{8} << 20;
+    constexpr std::uint64_t kPageTableBytesPerByte = 512; // 8 bytes for each page of 4 KiB
+    double keptPerPoint = 0;
+    for (const std::uint64_t count : {1ull, 31ull, 33ull, 4097ull, 1'000'000ull, 100'000'000ull, 3'000'000'000ull}) {
+        std::uint64_t kept = static_cast<std::uint64_t>(keptPerPoint * static_cast<double>(count));
+        if (count <= 1'000'000) {
+            ValueArray x = ValueArray::Uninitialized(count);
+            ValueArray y = ValueArray::Uninitialized(count);
+            for (std::size_t i = 0; i < count; ++i)
+                x[i] = y[i] = static_cast<double>(i);
+            SeriesPoints points;
+            points.addAll(std::move(x), std::move(y), {0, static_cast<double>(count - 1)}, true);
+            points.arrange();
+            kept = points.bytes();
+            keptPerPoint = static_cast<double>(kept) / static_cast<double>(count);
+        }
+        kept += kept / kPageTableBytesPerByte;
+        EXPECT_GE(LeastMemoryFor(count, 16), kept + kRoomToGoOn) << count << " points";
+    }
+}
+
+// Small files read side by side share the memory left when they start: each takes its points'
+// share, and the first that finds too little left fails, where each would fit alone.
+TEST(SeriesReader, SmallFilesSideBySideTogetherTakeNoMoreThanTheMemoryLeft)
+{
+    ScratchDirectory scratch;
+    std::vector<std::string> names;
+    for (int i = 0; i < 10; ++i) {
+        names.push_back("s" + std::to_string(i) + ".dat");
+        ScratchDirectory::WriteFile(names.back(), Lines(100, 0, 1));
+    }
+    // With no disk to take the points that do not fit.
+    const FileEnvironment noDisk(kMemoryFolder.c_str(), kMemoryFolder.c_str(), nullptr);
+    const std::uint64_t memory = LeastMemoryFor(5 * 100, 16);
+    SeriesReader reader({1 << 20, 1, [memory] { return std::optional<std::uint64_t>(memory); }, {}});
+    const std::vector<SeriesFileRead> reads = reader.ReadSideBySide(names, {});
+    ASSERT_GE(reads.size(), 2u);
+    ASSERT_LE(reads.size(), 6u) << "more points than fit in one piece of that memory";
+    const std::size_t whole = reads.size() - 1;
+    for (std::size_t i = 0; i < whole; ++i) {
+        EXPECT_FALSE(reads[i].failure) << names[i];
+        EXPECT_EQ(reads[i].points.Count, 100u) << names[i];
+    }
+    EXPECT_EQ(reads[whole].points.Count, 0u);
+    EXPECT_THROW(std::rethrow_exception(reads[whole].failure), std::bad_alloc);
+}
+
 // The memory check counts every line, those that would fail to convert too, whether the file is
 // read in two passes (the memory left is short of the room of every point its size allows) or
 // in one, where the lines of the chunks after the first that failed are still counted when
@@ -336,8 +394,8 @@ TEST(SeriesReader, RefusesTheLinesThatDoNotFitInTheMemoryLeftInOnePassAsInTwo)
         std::uint64_t memory;
         bool refused;
     };
-    for (const Case memoryCase : {Case{52 * 16 - 1, true}, Case{52 * 16, true}, Case{101 * 16 - 1, true},
-                                  Case{101 * 16, false}})
+    for (const Case memoryCase : {Case{LeastMemoryFor(52, 16) - 1, true}, Case{LeastMemoryFor(52, 16), true},
+                                  Case{LeastMemoryFor(101, 16) - 1, true}, Case{LeastMemoryFor(101, 16), false}})
         for (const Forcing forcing : {Forcing{4, 2}, Forcing{1, 3}, Forcing{1 << 20, 0}}) {
             const std::uint64_t memory = memoryCase.memory;
             const SeriesFileRead read =
@@ -418,18 +476,20 @@ TEST_P(SortMemory, KeepsThePointsOnlyWhenTheirSortFits)
     }
 }
 
-// Ten points out of order: 160 bytes for them, 180 with their sort; 176 for eleven lines.
+// Ten points out of order, read in a memory left that holds their sort, their eleven lines or
+// ten lines in order: the check of the sort comes after the points are stored, with the same
+// memory left in these cases.
 const std::string kTenOutOfOrder = "9 0\n8 1\n7 2\n6 3\n5 4\n0 5\n1 6\n2 7\n3 8\n4 9\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SortMemory,
-    testing::Values(SortMemoryCase{"OutOfOrderWithRoomForTheSort", kTenOutOfOrder, 180, 10, ""},
-                    SortMemoryCase{"OutOfOrderWithRoomForThePointsOnly", kTenOutOfOrder, 179, 0,
+    testing::Values(SortMemoryCase{"OutOfOrderWithRoomForTheSort", kTenOutOfOrder, LeastMemoryFor(10, 18), 10, ""},
+                    SortMemoryCase{"OutOfOrderWithRoomForThePointsOnly", kTenOutOfOrder, LeastMemoryFor(10, 18) - 1, 0,
                                    typeid(std::bad_alloc).name()},
-                    SortMemoryCase{"FailedLineBeforeASortThatDoesNotFit", kTenOutOfOrder + "x\n", 176, 0,
+                    SortMemoryCase{"FailedLineBeforeASortThatDoesNotFit", kTenOutOfOrder + "x\n", LeastMemoryFor(11, 16), 0,
                                    typeid(EConvertError).name()},
                     SortMemoryCase{"InOrderNeedsNoRoomForASort", "0 0\n1 1\n2 2\n3 3\n4 4\n5 5\n6 6\n7 7\n8 8\n9 9\n",
-                                   160, 10, ""}));
+                                   LeastMemoryFor(10, 16), 10, ""}));
 
 namespace {
 
@@ -592,35 +652,116 @@ TEST(SeriesLoad, StoppedAmongSmallFilesKeepsTheWholeFilesBeforeAndFailsAtTheNext
     }
 }
 
+namespace {
+
+// What a load of one file out of order gives when the waiting function cancels from the first
+// call that cancelAt takes on: the read, whether it was cancelled, the calls made in the sort,
+// and whether the read went on after them.
+struct CancelledLoad {
+    SeriesFileRead read;
+    bool cancelled = false;
+    int sortingCalls = 0;
+    bool readAfterSorting = false;
+};
+
+CancelledLoad LoadCancelling(const std::string& name, const std::function<bool(const LoadProgress&)>& cancelAt)
+{
+    CancelledLoad load;
+    const std::uint64_t size = std::filesystem::file_size(name);
+    SeriesLoad series({name}, [&](const LoadProgress& progress) {
+        EXPECT_EQ(progress.file, name);
+        EXPECT_EQ(progress.total, size);
+        if (progress.sorting) {
+            EXPECT_EQ(progress.done, size);
+            ++load.sortingCalls;
+        } else {
+            load.readAfterSorting = load.readAfterSorting || load.sortingCalls > 0;
+        }
+        load.cancelled = load.cancelled || cancelAt(progress);
+        return !load.cancelled;
+    }, {std::size_t{1} << 16, 1, {}, {}});
+    load.read = series.ReadNext();
+    return load;
+}
+
+// Lines of X in repeated rising blocks, each Y the line's number: the points of any prefix of
+// them in the order a line series puts them are known without a sort.
+std::string RepeatedBlocks(int lines, int block)
+{
+    std::string text;
+    for (int i = 0; i < lines; ++i)
+        text += std::to_string(i % block) + " " + std::to_string(i) + "\n";
+    return text;
+}
+
+// Whether the points are the first count lines of RepeatedBlocks in X order, equal X in file
+// order.
+void ExpectFirstLinesInOrder(const PointArrays& points, int block)
+{
+    const std::size_t count = points.Count;
+    const std::size_t blocks = (count + block - 1) / block;
+    std::size_t i = 0;
+    for (std::size_t x = 0; x < static_cast<std::size_t>(block); ++x)
+        for (std::size_t b = 0; b < blocks; ++b) {
+            const std::size_t line = b * block + x;
+            if (line >= count)
+                continue;
+            ASSERT_EQ(points.X.data()[i], static_cast<double>(x)) << "point " << i << " of " << count;
+            ASSERT_EQ(points.Y.data()[i], static_cast<double>(line)) << "point " << i << " of " << count;
+            ++i;
+        }
+    EXPECT_EQ(i, count);
+}
+
+}  // namespace
+
 // A large file out of order: its sort is a step of the progress of its own, named with the
-// file, and Cancel there ends the read with EAbort and no points, since they are in no order.
-TEST(SeriesLoad, NamesTheSortAndCancelsThere)
+// file. Cancel there, or during the read before it, stops the load (EAbort) but not the sort:
+// what was read is kept, in X order.
+TEST(SeriesLoad, CancelKeepsWhatWasReadInOrderAndTheSortShows)
+{
+    constexpr int kLines = 4'000'000;
+    constexpr int kBlock = 100'003;
+    ScratchDirectory scratch;
+    ScratchDirectory::WriteFile("s1.dat", RepeatedBlocks(kLines, kBlock));
+    const std::uint64_t size = std::filesystem::file_size("s1.dat");
+
+    const CancelledLoad inTheSort =
+        LoadCancelling("s1.dat", [](const LoadProgress& progress) { return progress.sorting; });
+    if (inTheSort.sortingCalls == 0) {
+        EXPECT_FALSE(inTheSort.read.failure) << "the sort beat the first wait";
+    } else {
+        EXPECT_THROW(std::rethrow_exception(inTheSort.read.failure), EAbort);
+        EXPECT_FALSE(inTheSort.readAfterSorting);
+    }
+    EXPECT_EQ(inTheSort.read.points.Count, static_cast<std::size_t>(kLines));
+    ExpectFirstLinesInOrder(inTheSort.read.points, kBlock);
+
+    const CancelledLoad inTheRead =
+        LoadCancelling("s1.dat", [size](const LoadProgress& progress) { return progress.done >= size / 2; });
+    if (!inTheRead.cancelled)
+        GTEST_SKIP() << "the read beat the wait at its half";
+    EXPECT_THROW(std::rethrow_exception(inTheRead.read.failure), EAbort);
+    EXPECT_GT(inTheRead.read.points.Count, static_cast<std::size_t>(kBlock)) << "no points out of order were kept";
+    ExpectFirstLinesInOrder(inTheRead.read.points, kBlock);
+}
+
+// Cancelled when the memory left no longer holds the sort of what was read: the points go, and
+// the read says why, where a cancelled read says nothing.
+TEST(SeriesReader, CancelledWithoutRoomToSortWhatWasReadFailsOutOfMemory)
 {
     ScratchDirectory scratch;
-    std::mt19937_64 random(1);
-    std::string text;
-    for (int i = 0; i < 2'000'000; ++i)
-        text += std::to_string(random() % 1'000'000) + " " + std::to_string(i % 97) + "\n";
-    ScratchDirectory::WriteFile("s1.dat", text);
-    const std::uint64_t size = text.size();
-    int sortingCalls = 0;
-    SeriesLoad load({"s1.dat"}, [&](const LoadProgress& progress) {
-        if (!progress.sorting)
-            return true;
-        ++sortingCalls;
-        EXPECT_EQ(progress.file, "s1.dat");
-        EXPECT_EQ(progress.done, size);
-        EXPECT_EQ(progress.total, size);
+    ScratchDirectory::WriteFile("s1.dat", RepeatedBlocks(400'000, 100));
+    std::atomic<bool> cancelled{false};
+    SeriesReader reader(
+        {64, 1, [&cancelled] { return cancelled ? std::optional<std::uint64_t>(0) : std::nullopt; }, {}});
+    const SeriesFileRead read = reader.Read("s1.dat", [&cancelled](std::uint64_t, std::uint64_t) {
+        cancelled = true;
         return false;
-    }, {std::size_t{1} << 20, 1, {}, {}});
-    const SeriesFileRead read = load.ReadNext();
-    if (sortingCalls == 0) {
-        EXPECT_FALSE(read.failure) << "the sort beat the first wait";
-        EXPECT_EQ(read.points.Count, 2'000'000u);
-        return;
-    }
-    EXPECT_EQ(sortingCalls, 1);
-    EXPECT_THROW(std::rethrow_exception(read.failure), EAbort);
+    });
+    if (!cancelled)
+        GTEST_SKIP() << "the read beat the first wait";
+    EXPECT_THROW(std::rethrow_exception(read.failure), std::bad_alloc);
     EXPECT_EQ(read.points.Count, 0u);
 }
 

@@ -121,8 +121,8 @@ TEST(ReaderAgainstReference, TwoPassesOnlyWhereTheOutcomeStays)
     };
     const Case cases[] = {
         // Below the room of 8 / 4 + 1 points, 16 bytes each, and still room for two lines.
-        {{"1 2\n3 4\n"}, 47},
-        {{"1 2\n3 4\n", "15 6\n7 8\n"}, 47},
+        {{"1 2\n3 4\n"}, LeastMemoryFor(3, 16) - 1},
+        {{"1 2\n3 4\n", "15 6\n7 8\n"}, LeastMemoryFor(3, 16) - 1},
         // The smallest file's room is too little for the larger one's lines.
         {{"1 2\n3 4\n5 6\n", "1 2\n"}, std::nullopt},
         // More lines than the memory holds points: the count would refuse the file.
