@@ -844,6 +844,17 @@ TEST(SeriesReader, FileCutAndWrittenBackGivesWhatSomePrefixGives)
     for (std::size_t i = 0; i < text.size(); ++i)
         if (text[i] == '\n')
             lineStarts.push_back(i + 1);
+    // Every line of the text is whole and gives a point: what a prefix gives is the points of the
+    // lines before its last one or two, as the whole text gives them, then what those give.
+    const ReadOutcome whole = ReferenceRead({text}, '.');
+    const auto prefixOutcome = [&](std::size_t linesBefore, std::size_t length) {
+        const std::size_t from = lineStarts[linesBefore];
+        ReadOutcome prefix = ReferenceRead({text.substr(from, length - from)}, '.');
+        prefix.files.resize(1);
+        prefix.files[0].insert(prefix.files[0].begin(), whole.files[0].begin(),
+                               whole.files[0].begin() + static_cast<std::ptrdiff_t>(linesBefore));
+        return prefix;
+    };
     ScratchDirectory scratch;
     ScratchDirectory::WriteFile("s1.dat", text);
     const std::string here = std::filesystem::current_path() / "s1.dat";
@@ -854,12 +865,11 @@ TEST(SeriesReader, FileCutAndWrittenBackGivesWhatSomePrefixGives)
             const ReadOutcome load = ReadFiles(reader, {here});
             // The prefixes that end in the line of the last point or the one after it.
             const std::size_t count = load.files[0].size();
-            const std::size_t from = lineStarts[count > 0 ? count - 1 : 0];
+            const std::size_t linesBefore = count > 0 ? count - 1 : 0;
             const std::size_t to = lineStarts[std::min(count + 1, lineStarts.size() - 1)];
             bool legal = false;
-            for (std::size_t length = from; length <= to && !legal; ++length) {
-                legal = OutcomeDifference(ReferenceRead({text.substr(0, length)}, '.'), load).empty();
-            }
+            for (std::size_t length = lineStarts[linesBefore]; length <= to && !legal; ++length)
+                legal = OutcomeDifference(prefixOutcome(linesBefore, length), load).empty();
             ASSERT_TRUE(legal) << count << " points, failure \"" << load.message << "\", chunks of "
                                << forcing.chunkSize;
         }
