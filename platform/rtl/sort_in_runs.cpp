@@ -83,6 +83,15 @@ void SiftDown(std::vector<Cursor>& heap)
     }
 }
 
+// The cursor that comes next after the top of the heap, the lesser of its two children; none
+// when the top is alone.
+const Cursor* Second(const std::vector<Cursor>& heap)
+{
+    if (heap.size() < 2)
+        return nullptr;
+    return heap.size() > 2 && Before(heap[2], heap[1]) ? &heap[2] : &heap[1];
+}
+
 // The points of the sorted runs of run points each (the last perhaps shorter) in [begin, end),
 // merged from x, y into toX, toY at the same positions.
 void MergeGroup(const double* x, const double* y, double* toX, double* toY, std::size_t begin, std::size_t end,
@@ -92,19 +101,25 @@ void MergeGroup(const double* x, const double* y, double* toX, double* toY, std:
     for (std::size_t start = begin; start < end; start += std::min(run, end - start))
         heap.push_back({XOrderKey(x[start]), start, start + std::min(run, end - start)});
     std::make_heap(heap.begin(), heap.end(), [](const Cursor& a, const Cursor& b) { return Before(b, a); });
-    for (std::size_t out = begin; out < end; ++out) {
+    for (std::size_t out = begin; out < end;) {
         Cursor& top = heap.front();
-        toX[out] = x[top.next];
-        toY[out] = y[top.next];
-        if (++top.next == top.end) {
+        // The top's points that come before the second's next go out without a change to the
+        // heap: runs of a file in descending order, say, go out one after another whole.
+        const Cursor* second = Second(heap);
+        do {
+            toX[out] = x[top.next];
+            toY[out] = y[top.next];
+            if (++out % kPointsBetweenLooks == 0)
+                pacer.Look();
+            if (++top.next == top.end)
+                break;
+            top.key = XOrderKey(x[top.next]);
+        } while (second == nullptr || Before(top, *second));
+        if (top.next == top.end) {
             top = heap.back();
             heap.pop_back();
-        } else {
-            top.key = XOrderKey(x[top.next]);
         }
         SiftDown(heap);
-        if ((out - begin) % kPointsBetweenLooks == kPointsBetweenLooks - 1)
-            pacer.Look();
     }
 }
 
