@@ -58,7 +58,7 @@ private:
     static constexpr std::uint64_t kBytesPerPoint = 2 * sizeof(double);
     // What sorting points out of order takes besides them: a bucket number and a copy of each.
     static constexpr std::uint64_t kSortBytesPerPoint = sizeof(std::uint16_t) + 2 * sizeof(double);
-    // Runs fewer than this would each cost more in starting their sort than in sorting.
+    // Runs of fewer points would each cost more in starting their sort than in sorting.
     static constexpr std::size_t kLeastRunPoints = std::size_t{1} << 14;
     // Runs merged at a time: each a stream of reads that the disk interleaves.
     static constexpr std::size_t kRunsMerged = 64;

@@ -61,6 +61,22 @@ std::optional<std::uint64_t> Memory(std::uint64_t bytes)
     return bytes;
 }
 
+// Empty when the two reads hand over the same arrays, bit for bit, with the same extremes of Y.
+std::string ArraysDifference(const PointArrays& expected, const PointArrays& actual)
+{
+    if (actual.Count != expected.Count || !actual.Ascending)
+        return std::to_string(actual.Count) + " points, ascending " + std::to_string(actual.Ascending) + ", where " +
+               std::to_string(expected.Count) + " were expected";
+    if (std::bit_cast<std::uint64_t>(actual.YMinimum) != std::bit_cast<std::uint64_t>(expected.YMinimum) ||
+        std::bit_cast<std::uint64_t>(actual.YMaximum) != std::bit_cast<std::uint64_t>(expected.YMaximum))
+        return "other extremes of Y";
+    for (std::size_t i = 0; i < expected.Count; ++i)
+        if (std::bit_cast<std::uint64_t>(actual.X[i]) != std::bit_cast<std::uint64_t>(expected.X[i]) ||
+            std::bit_cast<std::uint64_t>(actual.Y[i]) != std::bit_cast<std::uint64_t>(expected.Y[i]))
+            return "point " + std::to_string(i) + " differs";
+    return {};
+}
+
 }  // namespace
 
 // Memory left for no point (the points on the disk, the runs the shortest), for the points but
@@ -86,6 +102,7 @@ TEST(SortOnDisk, PointsOutOfOrderBeyondTheMemoryLeftSortAsInMemory)
     for (const DiskSortCase& sortCase : cases) {
         ScratchDirectory::WriteFile("s1.dat", sortCase.text);
         const ReadOutcome expected = InXOrder(ReferenceRead({sortCase.text}, '.'));
+        const SeriesFileRead inMemory = SeriesReader().Read("s1.dat");
         for (const auto& [memory, holdsThePoints] : memories)
             for (const auto& [chunkSize, threads] : {std::pair<std::size_t, unsigned>{1 << 12, 3}, {1 << 20, 0}}) {
                 SCOPED_TRACE(sortCase.name + ", "s + std::to_string(memory) + " bytes left, chunks of " +
@@ -95,6 +112,7 @@ TEST(SortOnDisk, PointsOutOfOrderBeyondTheMemoryLeftSortAsInMemory)
                     const FileEnvironment onDisk(disk.Path().c_str(), kMemoryFolder.c_str(), nullptr);
                     SeriesReader reader(options);
                     EXPECT_EQ(OutcomeDifference(expected, ReadFiles(reader, {"s1.dat"})), "");
+                    EXPECT_EQ(ArraysDifference(inMemory.points, reader.Read("s1.dat").points), "");
                     EXPECT_TRUE(disk.Empty());
                 }
                 // Without a disk, points that the memory left holds are read, and go when their sort
