@@ -183,14 +183,16 @@ TEST(SortOnDisk, CancelKeepsWhatWasReadInOrder)
     else
         EXPECT_THROW(std::rethrow_exception(inTheSort.failure), EAbort);
 
+    // Points on a disk are read in two passes, the first counting the lines: cancelled half way
+    // through the second, the read keeps points enough for several runs.
     bool cancelled = false;
     const SeriesFileRead inTheRead = reader.Read("s1.dat", [&](std::uint64_t done, std::uint64_t, bool sorting) {
-        cancelled = cancelled || (!sorting && done >= size / 2);
+        cancelled = cancelled || (!sorting && done >= size / 4 * 3);
         return !cancelled;
     });
     EXPECT_TRUE(disk.Empty());
     if (!cancelled)
-        GTEST_SKIP() << "the read beat the wait at its half";
+        GTEST_SKIP() << "the read beat the wait at three quarters";
     EXPECT_THROW(std::rethrow_exception(inTheRead.failure), EAbort);
     EXPECT_GT(inTheRead.points.Count, 0u);
     EXPECT_EQ(PointsDifference(FirstInXOrder(text, inTheRead.points.Count), inTheRead.points), "");
