@@ -3,6 +3,7 @@
 #include "sysutils.h"
 #include "value_array.h"
 #include "waited_batch.h"
+#include "worker_pool.h"
 #include "x_order_key.h"
 
 #include <algorithm>
@@ -50,6 +51,8 @@ private:
 
 // The merge looks at the clock once in this many points.
 constexpr std::size_t kPointsBetweenLooks = 4096;
+// Runs that one thread sorts in about a millisecond.
+constexpr std::size_t kShortRunPoints = std::size_t{1} << 15;
 
 // The next point of a run being merged, with its key. Positions grow from one run to the next,
 // so that on equal keys the lower position is the earlier run's.
@@ -139,9 +142,14 @@ SortedInto SortPointsByXInRuns(double* x, double* y, double* spareX, double* spa
 {
     assert(runs.points >= 1 && runs.fanIn >= 2 && "a sort in runs takes runs of a point or more, merged two or more at a time");
     Pacer pacer(waiting);
-    const SortWaiting forRuns = pacer.ForRuns();
+    // Short runs sort sooner on this thread alone than handed to the workers, well within the
+    // time between two looks at waiting.
+    WorkerPool alone(0);
+    const bool shortRuns = runs.points <= kShortRunPoints;
+    WorkerPool& sorting = shortRuns ? alone : pool;
+    const SortWaiting forRuns = shortRuns ? SortWaiting() : pacer.ForRuns();
     for (std::size_t begin = 0; begin < count; begin += std::min(runs.points, count - begin)) {
-        SortPointsByX(x + begin, y + begin, std::min(runs.points, count - begin), pool, forRuns);
+        SortPointsByX(x + begin, y + begin, std::min(runs.points, count - begin), sorting, forRuns);
         // A run's scratch room goes back in the background: the next one's would take it again
         // on top of it.
         ValueArray::AwaitReleases();
