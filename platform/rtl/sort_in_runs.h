@@ -21,9 +21,10 @@ enum class SortedInto { Points, Spare };
 // place by SortPointsByX, and then the runs are merged, runs.fanIn at a time, on equal X the
 // earlier run's point first, back and forth between x, y and spareX, spareY (count values each)
 // until one run is left. Each merge reads its runs and writes its output from start to end, so
-// that arrays on a disk are read and written sequentially. Waiting is called about every
-// kWaitingInterval (waited_batch.h), while the runs are sorted as SortPointsByX calls it and
-// while they are merged; when it cancels, or SortPointsByX throws, the sort throws as
-// SortPointsByX does, leaving the points in no particular order.
+// that arrays on a disk are read and written sequentially. Short runs are sorted on the calling
+// thread alone, longer ones on the pool as SortPointsByX sorts, and the merges on the calling
+// thread. Waiting is called about every kWaitingInterval (waited_batch.h) throughout; when it
+// cancels, or SortPointsByX throws, the sort throws as SortPointsByX does, leaving the points in
+// no particular order.
 SortedInto SortPointsByXInRuns(double* x, double* y, double* spareX, double* spareY, std::size_t count,
                                SortRuns runs, WorkerPool& pool, const SortWaiting& waiting = {});

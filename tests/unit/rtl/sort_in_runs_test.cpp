@@ -107,6 +107,23 @@ TEST(SortPointsByXInRuns, SortsAsInMemory)
         }
 }
 
+// Runs long enough to be sorted on the pool's workers, with the calling thread among them or
+// waiting for them.
+TEST(SortPointsByXInRuns, SortsLongRunsOnThePoolAsInMemory)
+{
+    for (const Order order : {Order::Random, Order::FewDistinct, Order::DescendingWithRuns}) {
+        const Points points = MakePoints(order, 100'001);
+        const Points expected = SortedInMemory(points);
+        for (const SortRuns runs : {SortRuns{40'000, 2}, SortRuns{33'334, 64}})
+            for (const bool waits : {false, true}) {
+                WorkerPool pool(3);
+                const Sorted sorted = SortInRuns(points, runs, pool, waits ? SortWaiting([] { return true; }) : SortWaiting());
+                ASSERT_EQ(Difference(expected, sorted.X(), sorted.Y()), "")
+                    << "order " << static_cast<int>(order) << " in runs of " << runs.points << ", waiting " << waits;
+            }
+    }
+}
+
 // One run is sorted where it is; each level of merges moves the points to the other pair.
 TEST(SortPointsByXInRuns, EndsInThePairTheLastMergeWrote)
 {
