@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -48,13 +49,41 @@ std::size_t ResidentPages(const double* values, std::size_t count)
     return pages;
 }
 
-// Writes the pages of values back to their file and takes them out of memory.
+// The mapping of the file that holds address, opened through /proc/self/map_files; -1 when it
+// is not to be had.
+int OpenMappedFile(const void* address)
+{
+    std::FILE* maps = std::fopen("/proc/self/maps", "r");
+    if (maps == nullptr)
+        return -1;
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    unsigned long begin = 0;
+    unsigned long end = 0;
+    char line[512];
+    int fd = -1;
+    while (fd < 0 && std::fgets(line, sizeof line, maps) != nullptr)
+        if (std::sscanf(line, "%lx-%lx", &begin, &end) == 2 && begin <= at && at < end) {
+            char name[64];
+            std::snprintf(name, sizeof name, "/proc/self/map_files/%lx-%lx", begin, end);
+            fd = ::open(name, O_RDONLY);
+        }
+    std::fclose(maps);
+    return fd;
+}
+
+// Writes the pages of values back to their file and takes them out of memory: out of the
+// process's page tables, then out of the page cache, read-around included.
 void PageOut(const double* values, std::size_t count)
 {
     const auto first = reinterpret_cast<std::uintptr_t>(values) / kPage * kPage;
     const auto last = reinterpret_cast<std::uintptr_t>(values + count);
-    ::msync(reinterpret_cast<void*>(first), last - first, MS_SYNC);
-    ::madvise(reinterpret_cast<void*>(first), last - first, MADV_PAGEOUT);
+    void* const begin = reinterpret_cast<void*>(first);
+    ::msync(begin, last - first, MS_SYNC);
+    ::madvise(begin, last - first, MADV_PAGEOUT);
+    if (const int fd = OpenMappedFile(values); fd >= 0) {
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
 }
 
 long MajorFaults()

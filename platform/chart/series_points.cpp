@@ -33,9 +33,19 @@ void SeriesPoints::addAll(ValueArray x, ValueArray y, TAxisRange yRange, bool as
 
 void SeriesPoints::arrange()
 {
+    expectReads(ValueArray::Reads::InOrder);
     if (unsorted_)
         putInOrder();
     updateBlocks();
+    expectReads(ValueArray::Reads::Scattered);
+}
+
+void SeriesPoints::expectReads(ValueArray::Reads reads) const noexcept
+{
+    if (levels_[0].empty())
+        reads = ValueArray::Reads::InOrder;
+    x_.expectReads(reads);
+    y_.expectReads(reads);
 }
 
 void SeriesPoints::trim()

@@ -66,6 +66,12 @@ public:
     bool arrangesOnOneThread() const noexcept;
     // Gives back the growth slack of the arrays.
     void trim();
+    // Tells the system how the points are read from now on (see ValueArray::expectReads): in
+    // order by a pass over them, or here and there by the searches of drawing and the readout,
+    // which arrange() leaves them to; a pass asks for reads in order first and gives the
+    // searches theirs back after it. Points whose index could not be had are read in order
+    // whatever is asked: their extremes are scanned.
+    void expectReads(ValueArray::Reads reads) const noexcept;
 
     // A number that changes whenever the points do, and that no other series has had: the key
     // of anything computed from them. Valid after arrange().

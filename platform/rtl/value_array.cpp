@@ -291,6 +291,12 @@ void ValueArray::free() noexcept
     }
 }
 
+void ValueArray::expectReads(Reads reads) const noexcept
+{
+    if (storage_ == Storage::Disk && capacity_ > 0)
+        ::madvise(data_, MappedBytes(capacity_ * sizeof(double)), reads == Reads::Scattered ? MADV_RANDOM : MADV_NORMAL);
+}
+
 void ValueArray::shrink(std::size_t count) noexcept
 {
     size_ = count;
