@@ -352,6 +352,7 @@ void ValueArray::reallocate(std::size_t capacity)
         auto* moved = static_cast<double*>(std::malloc(capacity * sizeof(double)));
         if (!moved)
             throw std::bad_alloc();
+        expectReads(Reads::InOrder);
         std::memcpy(moved, data_, std::min(size_, capacity) * sizeof(double));
         free();
         data_ = moved;
