@@ -217,16 +217,31 @@ class MemoryLimit(unittest.TestCase):
         self.start(launcher=control_groups.launcher(group), env=NO_DISK)
         self.assert_load_stops_with_out_of_memory_and_the_program_goes_on()
 
+    def picture_with_the_pointer_away(self):
+        """The window's pixels, with the pointer in the screen's corner, off the chart."""
+        screen = self.session.root.get_geometry()
+        self.session.move_mouse(screen.width - 1, screen.height - 1)
+        return self.session.window_shot(self.window).tobytes()
+
     def assert_loads_whole_on_a_disk(self, names, point_bytes):
         """In a memory control group of 600 MB, the points that the group cannot hold go to a
         disk: the build's folder, on a disk wherever the project is built, named as the
-        temporary folder. The load is whole, and Free All gives the disk space back."""
+        temporary folder. The load is whole, draws what the load in memory draws, and Free All
+        gives the disk space back."""
+        # The same load in memory first: on the disk it draws the same picture.
+        self.start()
+        self.load_all()
+        in_memory = self.picture_with_the_pointer_away()
+        self.session.choose(self.window, "alt+f", "e", wait_closed=False)
+        self.assertEqual(self.session.wait_exit(), 0)
         limit = 600 * MB
         group = self.memory_group(limit)
         disk = os.path.dirname(os.path.abspath(harness.executable()))
         self.start(launcher=control_groups.launcher(group), env={"TMPDIR": disk})
         self.load_all()
         self.assertEqual(self.file_items(), list(names))
+        wait_for(lambda: self.picture_with_the_pointer_away() == in_memory, 30,
+                 "the picture of the load in memory")
         self.assertGreater(self.mapped_from(disk), point_bytes - limit, "the points are not on the disk")
         self.assertFalse([name for name in os.listdir(disk) if name.startswith(".seriesplot")],
                          "a file of points has a name")
