@@ -1,0 +1,297 @@
+#!/usr/bin/python3
+"""Load Series of more points than a memory control group of 2 GB holds, through the real window,
+against what the disk itself takes, in one run.
+
+Three files of ascending X (3e8 points by default: about 6.5 GB of text, 4.8 GB of points) are
+written once to a folder on a disk, which is the program's temporary folder too, where it keeps
+the points that the group cannot hold. With the page cache dropped before each read:
+  - dd reading the text files, and dd writing the points' bytes to that folder (flushed): the
+    floor of the load beyond memory, which reads the text and writes the points;
+  - the reader alone (cold_read) in the group and without it;
+  - Load Series to the final picture (the File menu opens again: keys are dropped during a
+    command) in the group, with the group's peak usage against its limit and what is mapped
+    from the folder; the disk space of the folder after Free All Series and after kill -9 of
+    the program after a second such load;
+  - the same Load Series without the group: the points stay in memory.
+The ratios against dd are the figures. Needs root: a memory control group, and the page cache
+dropped (/proc/sys/vm/drop_caches).
+Usage: beyond_memory.py EXECUTABLE COLD_READ [POINTS [FOLDER]]
+  POINTS  default 300000000 (split into three files); try 3000000 for a quick run
+  FOLDER  a folder on a disk (not in memory), default the one of EXECUTABLE
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "limits"))
+
+from window_commands import harness  # noqa: E402
+
+import control_groups  # noqa: E402  (from the end-to-end tests, on the path window_commands set)
+
+MB = 1 << 20
+GROUP_LIMIT = 2 << 30
+FILES = 3
+# The Y of every line: with X of up to nine digits, about 22 bytes a line.
+Y_TEXT = " 0.123456789\n"
+
+
+def write_files(directory, points):
+    """FILES files of ascending X, together points lines, X ascending from one file to the next;
+    the names and their bytes in all. Written a million lines at a time from one text: X is the
+    million's number followed by six digits."""
+    block = "".join(f"#{x:06}{Y_TEXT}" for x in range(1_000_000))
+    names, total, million = [], 0, 1
+    for number in range(FILES):
+        lines = points // FILES + (1 if number < points % FILES else 0)
+        name = os.path.join(directory, f"s{number + 1}.dat")
+        with open(name, "w") as out:
+            while lines > 0:
+                taken = min(lines, 1_000_000)
+                text = block if taken == 1_000_000 else "".join(
+                    f"#{x:06}{Y_TEXT}" for x in range(taken))
+                out.write(text.replace("#", str(million)))
+                lines -= taken
+                million += 1
+        names.append(name)
+        total += os.path.getsize(name)
+    return names, total
+
+
+def drop_page_cache():
+    os.sync()
+    with open("/proc/sys/vm/drop_caches", "w") as out:
+        out.write("3")
+
+
+def timed(command):
+    start = time.monotonic()
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return time.monotonic() - start
+
+
+def dd_floor(names, points_folder, point_bytes):
+    """The seconds dd takes to read the files from the disk and to write point_bytes to the
+    folder, each from a cold page cache."""
+    drop_page_cache()
+    read = sum(timed(["dd", f"if={name}", "of=/dev/null", "bs=1M"]) for name in names)
+    target = os.path.join(points_folder, "dd-write")
+    drop_page_cache()
+    write = timed(["dd", "if=/dev/zero", f"of={target}", "bs=1M",
+                   f"count={(point_bytes + MB - 1) // MB}", "conv=fdatasync"])
+    os.remove(target)
+    return read, write
+
+
+def free_bytes(folder):
+    status = os.statvfs(folder)
+    return status.f_bavail * status.f_frsize
+
+
+def mapped_from(pid, folder):
+    """The bytes of the process's mappings of files with no name in folder."""
+    total = 0
+    try:
+        with open(f"/proc/{pid}/maps") as maps:
+            for line in maps:
+                fields = line.split(maxsplit=5)
+                if len(fields) == 6 and fields[5].startswith(folder + "/") and "(deleted)" in fields[5]:
+                    begin, end = (int(address, 16) for address in fields[0].split("-"))
+                    total += end - begin
+    except OSError:
+        pass
+    return total
+
+
+class GroupUsage:
+    """The group's usage sampled every 20 ms while it runs, and the largest seen."""
+
+    def __init__(self, group, v2):
+        self.path = os.path.join(group, "memory.current" if v2 else "memory.usage_in_bytes")
+        self.peak_path = os.path.join(group, "memory.peak" if v2 else "memory.max_usage_in_bytes")
+        self.largest = 0
+        self.running = True
+        self.thread = threading.Thread(target=self.sample, daemon=True)
+        self.thread.start()
+
+    def sample(self):
+        while self.running:
+            with open(self.path) as usage:
+                self.largest = max(self.largest, int(usage.read()))
+            time.sleep(0.02)
+
+    def stop(self):
+        self.running = False
+        self.thread.join()
+        try:
+            with open(self.peak_path) as peak:
+                return self.largest, int(peak.read())
+        except OSError:
+            return self.largest, None
+
+
+def command_over(session, window):
+    """True once the program takes keys again (its File menu opens, and is closed again), None
+    if it ended."""
+    if not session.running():
+        return None
+    session.focus(window)
+    session.key("alt+f")
+    try:
+        harness.wait_for(session.popups, 0.25, "the File menu", interval=0.02)
+    except harness.HarnessError:
+        return False
+    session.key("Escape")
+    harness.wait_for(lambda: not session.popups(), 5, "the File menu to close", interval=0.02)
+    return True
+
+
+def wait_command(session, window, timeout=1800):
+    """Waits for the command to end; False if the program ended instead."""
+    return bool(harness.wait_for(lambda: command_over(session, window) is not False, timeout,
+                                 "the command to end", interval=0.05)) and session.running()
+
+
+def load(session, window):
+    """Load Series, timed from the key to the picture, final when the File menu opens again;
+    None when the program ended."""
+    drop_page_cache()
+    start = time.monotonic()
+    session.choose(window, "alt+f", "l", wait_closed=False)
+    if not wait_command(session, window):
+        return None
+    return time.monotonic() - start
+
+
+def wait_space_back(folder, before, timeout=20):
+    """What the folder's file system has free below before, once it is back within 10 MB or the
+    timeout is over."""
+    deadline = time.monotonic() + timeout
+    while True:
+        short = before - free_bytes(folder)
+        if short <= 10 * MB or time.monotonic() > deadline:
+            return short
+        time.sleep(0.1)
+
+
+def cold_read(cold_read_path, mode, names, env, launcher=()):
+    drop_page_cache()
+    output = subprocess.run([*launcher, cold_read_path, mode, *names], check=True,
+                            capture_output=True, text=True, env={**os.environ, **env}).stdout
+    return float(output.split()[0])
+
+
+def after_loads(session, window, points_folder, free_before, figures):
+    """The load, Free All Series and a second load ended by kill -9, with what they leave."""
+    figures["load"] = load(session, window)
+    pid = session.program.pid
+    figures["mapped"] = mapped_from(pid, points_folder)
+    if figures["load"] is None:
+        return
+    session.choose(window, "alt+f", "f")
+    wait_command(session, window)
+    harness.wait_for(lambda: mapped_from(pid, points_folder) == 0, 30, "the points' files to go")
+    figures["short after Free All"] = wait_space_back(points_folder, free_before)
+    figures["second load"] = load(session, window)
+    session.program.kill()
+    session.program.wait()
+    figures["short after kill -9"] = wait_space_back(points_folder, free_before)
+
+
+def in_group(executable, cold_read_path, data, points_folder, names, env):
+    """The loads and the reader alone in a group of GROUP_LIMIT: a dictionary of figures."""
+    group, why_not = control_groups.make_group(
+        "memory", lambda v2: {"memory.max" if v2 else "memory.limit_in_bytes": GROUP_LIMIT},
+        "beyond-memory")
+    if group is None:
+        sys.exit(f"no memory control group can be made here: {why_not}")
+    v2 = control_groups.group_root("memory")[1]
+    launcher = control_groups.launcher(group)
+    figures = {}
+    try:
+        figures["reader alone"] = cold_read(cold_read_path, "memory", names, env, launcher)
+        with harness.Session(executable, data, env=env, command=[*launcher, executable]) as session:
+            window = session.main_window("Form1", timeout=60)
+            free_before = free_bytes(points_folder)
+            usage = GroupUsage(group, v2)
+            try:
+                after_loads(session, window, points_folder, free_before, figures)
+            finally:
+                figures["sampled peak"], figures["group peak"] = usage.stop()
+    finally:
+        control_groups.remove_group(group)
+    return figures
+
+
+def without_group(executable, cold_read_path, data, points_folder, names, env):
+    figures = {"reader alone": cold_read(cold_read_path, "memory", names, env)}
+    with harness.Session(executable, data, env=env) as session:
+        window = session.main_window("Form1", timeout=60)
+        figures["load"] = load(session, window)
+        pid = session.program.pid
+        figures["mapped"] = mapped_from(pid, points_folder)
+        with open(f"/proc/{pid}/status") as status:
+            figures["peak resident"] = next(int(line.split()[1]) * 1024 for line in status
+                                            if line.startswith("VmHWM:"))
+    return figures
+
+
+def report(points, text_bytes, floor, group, alone):
+    read, write = floor
+    point_bytes = points * 16
+    print(f"{points:.3g} points in {FILES} files: {text_bytes / 1e9:.2f} GB of text, "
+          f"{point_bytes / 1e9:.2f} GB of points; group limit {GROUP_LIMIT / MB:.0f} MB")
+    print(f"dd: read the text {read:.2f} s ({text_bytes / read / 1e6:.0f} MB/s), "
+          f"write the points {write:.2f} s ({point_bytes / write / 1e6:.0f} MB/s), "
+          f"together {read + write:.2f} s")
+
+    def ratio(seconds, floor_seconds):
+        return f"{seconds:.2f} s = {seconds / floor_seconds:.2f}x" if seconds is not None else "ended"
+    print("in the group:")
+    print(f"  reader alone (cold)        {ratio(group['reader alone'], read + write)} dd read+write")
+    print(f"  Load Series to the picture {ratio(group['load'], read + write)} dd read+write (goal 1.5x)")
+    peak = group["group peak"]
+    print(f"  group peak over both loads {peak / MB if peak else float('nan'):.0f} MB, sampled "
+          f"{group['sampled peak'] / MB:.0f} MB, limit {GROUP_LIMIT / MB:.0f} MB: "
+          f"{'within' if max(peak or 0, group['sampled peak']) <= GROUP_LIMIT else 'OVER'}")
+    print(f"  mapped from the folder after the load: {group['mapped'] / MB:.0f} MB")
+    for key in ("short after Free All", "short after kill -9"):
+        if key in group:
+            print(f"  disk space {key}: {group[key] / MB:.1f} MB (goal within 10 MB)")
+    if group.get("second load") is not None:
+        print(f"  second load (killed after it)    {ratio(group['second load'], read + write)}")
+    print("without the group:")
+    print(f"  reader alone (cold)        {ratio(alone['reader alone'], read)} dd read")
+    print(f"  Load Series to the picture {ratio(alone['load'], read)} dd read, "
+          f"{alone['load'] / group['load'] if group['load'] else float('nan'):.2f}x the load in the group")
+    print(f"  mapped from the folder: {alone['mapped'] / MB:.0f} MB (points in memory: 0); "
+          f"peak resident {alone['peak resident'] / MB:.0f} MB")
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    executable, cold_read_path = (os.path.abspath(path) for path in sys.argv[1:3])
+    points = int(float(sys.argv[3])) if len(sys.argv) > 3 else 300_000_000
+    folder = os.path.abspath(sys.argv[4]) if len(sys.argv) > 4 else os.path.dirname(executable)
+    data = tempfile.mkdtemp(prefix="seriesplot-bench-beyond-memory-", dir=folder)
+    try:
+        points_folder = os.path.join(data, "points")
+        os.mkdir(points_folder)
+        names, text_bytes = write_files(data, points)
+        env = {"TMPDIR": points_folder}
+        floor = dd_floor(names, points_folder, points * 16)
+        group = in_group(executable, cold_read_path, data, points_folder, names, env)
+        alone = without_group(executable, cold_read_path, data, points_folder, names, env)
+        report(points, text_bytes, floor, group, alone)
+    finally:
+        shutil.rmtree(data)
+
+
+if __name__ == "__main__":
+    main()
