@@ -12,12 +12,19 @@ the points that the group cannot hold. With the page cache dropped before each r
     command) in the group, with the group's peak usage against its limit and what is mapped
     from the folder; the disk space of the folder after Free All Series and after kill -9 of
     the program after a second such load;
-  - the same Load Series without the group: the points stay in memory.
+  - in the group, the chart's answers after a load through the real command in-process
+    (interactions): the first picture, a zoom, wheel steps, the readout, the first time and
+    again at the same view;
+  - the same Load Series without the group, twice, in turns with an earlier build's when one
+    is given: the points stay in memory, and the load is to be no slower than before.
 The ratios against dd are the figures. Needs root: a memory control group, and the page cache
 dropped (/proc/sys/vm/drop_caches).
-Usage: beyond_memory.py EXECUTABLE COLD_READ [POINTS [FOLDER]]
-  POINTS  default 300000000 (split into three files); try 3000000 for a quick run
-  FOLDER  a folder on a disk (not in memory), default the one of EXECUTABLE
+Usage: beyond_memory.py EXECUTABLE COLD_READ INTERACTIONS [POINTS [FOLDER [EARLIER]]]
+  POINTS   default 300000000 (split into three files); try 3000000 for a quick run
+  FOLDER   a folder on a disk (not in memory), default the one of EXECUTABLE
+  EARLIER  the program of an earlier build, whose load without the group is timed in turns
+           with this one's
+An empty argument takes the default.
 """
 
 import os
@@ -168,14 +175,15 @@ def load(session, window):
     return time.monotonic() - start
 
 
-def wait_space_back(folder, before, timeout=20):
+def wait_space_back(folder, before, timeout=120):
     """What the folder's file system has free below before, once it is back within 10 MB or the
-    timeout is over."""
-    deadline = time.monotonic() + timeout
+    timeout is over, and the seconds that took. Other writers of the disk move the figure too."""
+    start = time.monotonic()
     while True:
         short = before - free_bytes(folder)
-        if short <= 10 * MB or time.monotonic() > deadline:
-            return short
+        waited = time.monotonic() - start
+        if short <= 10 * MB or waited > timeout:
+            return short, waited
         time.sleep(0.1)
 
 
@@ -203,7 +211,7 @@ def after_loads(session, window, points_folder, free_before, figures):
     figures["short after kill -9"] = wait_space_back(points_folder, free_before)
 
 
-def in_group(executable, cold_read_path, data, points_folder, names, env):
+def in_group(executable, cold_read_path, interactions_path, data, points_folder, names, env):
     """The loads and the reader alone in a group of GROUP_LIMIT: a dictionary of figures."""
     group, why_not = control_groups.make_group(
         "memory", lambda v2: {"memory.max" if v2 else "memory.limit_in_bytes": GROUP_LIMIT},
@@ -215,6 +223,7 @@ def in_group(executable, cold_read_path, data, points_folder, names, env):
     figures = {}
     try:
         figures["reader alone"] = cold_read(cold_read_path, "memory", names, env, launcher)
+        figures["interactions"] = interactions(interactions_path, data, env, launcher)
         with harness.Session(executable, data, env=env, command=[*launcher, executable]) as session:
             window = session.main_window("Form1", timeout=60)
             free_before = free_bytes(points_folder)
@@ -228,16 +237,34 @@ def in_group(executable, cold_read_path, data, points_folder, names, env):
     return figures
 
 
-def without_group(executable, cold_read_path, data, points_folder, names, env):
-    figures = {"reader alone": cold_read(cold_read_path, "memory", names, env)}
+def interactions(interactions_path, data, env, launcher):
+    """What the interactions program prints, run in the group from a cold page cache."""
+    drop_page_cache()
+    return subprocess.run([*launcher, interactions_path, data], check=True, capture_output=True,
+                          text=True, env={**os.environ, **env}).stdout.rstrip("\n").split("\n")
+
+
+def unlimited_load(executable, data, points_folder, env):
+    """One Load Series with no group: its seconds, what is mapped from the folder, the peak
+    resident memory."""
     with harness.Session(executable, data, env=env) as session:
         window = session.main_window("Form1", timeout=60)
-        figures["load"] = load(session, window)
+        seconds = load(session, window)
         pid = session.program.pid
-        figures["mapped"] = mapped_from(pid, points_folder)
+        mapped = mapped_from(pid, points_folder)
         with open(f"/proc/{pid}/status") as status:
-            figures["peak resident"] = next(int(line.split()[1]) * 1024 for line in status
-                                            if line.startswith("VmHWM:"))
+            resident = next(int(line.split()[1]) * 1024 for line in status if line.startswith("VmHWM:"))
+    return seconds, mapped, resident
+
+
+def without_group(executable, before, cold_read_path, data, points_folder, names, env):
+    """The reader alone and the load, twice, in turns with the load of the earlier build when
+    one is given."""
+    figures = {"reader alone": cold_read(cold_read_path, "memory", names, env), "loads": [], "before": []}
+    for _ in range(2):
+        figures["loads"].append(unlimited_load(executable, data, points_folder, env))
+        if before:
+            figures["before"].append(unlimited_load(before, data, points_folder, env))
     return figures
 
 
@@ -258,27 +285,42 @@ def report(points, text_bytes, floor, group, alone):
     peak = group["group peak"]
     print(f"  group peak over both loads {peak / MB if peak else float('nan'):.0f} MB, sampled "
           f"{group['sampled peak'] / MB:.0f} MB, limit {GROUP_LIMIT / MB:.0f} MB: "
-          f"{'within' if max(peak or 0, group['sampled peak']) <= GROUP_LIMIT else 'OVER'}")
+          f"{'within' if max(peak or 0, group['sampled peak']) <= GROUP_LIMIT else 'OVER'}"
+          f" ({GROUP_LIMIT - max(peak or 0, group['sampled peak'])} bytes below it)")
     print(f"  mapped from the folder after the load: {group['mapped'] / MB:.0f} MB")
     for key in ("short after Free All", "short after kill -9"):
         if key in group:
-            print(f"  disk space {key}: {group[key] / MB:.1f} MB (goal within 10 MB)")
+            short, waited = group[key]
+            print(f"  disk space {key}: {short / MB:.1f} MB below what was free before the load, "
+                  f"{waited:.1f} s after (goal within 10 MB)")
     if group.get("second load") is not None:
         print(f"  second load (killed after it)    {ratio(group['second load'], read + write)}")
+    print("  the chart's answers, in the group after a load in-process (interactions):")
+    for line in group.get("interactions", []):
+        print(f"    {line}")
     print("without the group:")
     print(f"  reader alone (cold)        {ratio(alone['reader alone'], read)} dd read")
-    print(f"  Load Series to the picture {ratio(alone['load'], read)} dd read, "
-          f"{alone['load'] / group['load'] if group['load'] else float('nan'):.2f}x the load in the group")
-    print(f"  mapped from the folder: {alone['mapped'] / MB:.0f} MB (points in memory: 0); "
-          f"peak resident {alone['peak resident'] / MB:.0f} MB")
+    fastest = min(seconds for seconds, _, _ in alone["loads"])
+    for seconds, mapped, resident in alone["loads"]:
+        print(f"  Load Series to the picture {ratio(seconds, read)} dd read; mapped from the folder "
+              f"{mapped / MB:.0f} MB (points in memory: 0), peak resident {resident / MB:.0f} MB")
+    for seconds, mapped, resident in alone["before"]:
+        print(f"  the earlier build's load   {ratio(seconds, read)} dd read; peak resident "
+              f"{resident / MB:.0f} MB")
+    if alone["before"]:
+        earlier = min(seconds for seconds, _, _ in alone["before"])
+        print(f"  fastest load / the earlier build's fastest: {fastest / earlier:.2f}x (goal: no slower)")
+    if group["load"]:
+        print(f"  fastest load without the group / the load in the group: {fastest / group['load']:.2f}x")
 
 
 def main():
-    if len(sys.argv) < 3:
+    if len(sys.argv) < 4:
         sys.exit(__doc__)
-    executable, cold_read_path = (os.path.abspath(path) for path in sys.argv[1:3])
-    points = int(float(sys.argv[3])) if len(sys.argv) > 3 else 300_000_000
-    folder = os.path.abspath(sys.argv[4]) if len(sys.argv) > 4 else os.path.dirname(executable)
+    executable, cold_read_path, interactions_path = (os.path.abspath(path) for path in sys.argv[1:4])
+    points = int(float(sys.argv[4])) if len(sys.argv) > 4 and sys.argv[4] else 300_000_000
+    folder = os.path.abspath(sys.argv[5]) if len(sys.argv) > 5 and sys.argv[5] else os.path.dirname(executable)
+    before = os.path.abspath(sys.argv[6]) if len(sys.argv) > 6 and sys.argv[6] else None
     data = tempfile.mkdtemp(prefix="seriesplot-bench-beyond-memory-", dir=folder)
     try:
         points_folder = os.path.join(data, "points")
@@ -286,8 +328,8 @@ def main():
         names, text_bytes = write_files(data, points)
         env = {"TMPDIR": points_folder}
         floor = dd_floor(names, points_folder, points * 16)
-        group = in_group(executable, cold_read_path, data, points_folder, names, env)
-        alone = without_group(executable, cold_read_path, data, points_folder, names, env)
+        group = in_group(executable, cold_read_path, interactions_path, data, points_folder, names, env)
+        alone = without_group(executable, before, cold_read_path, data, points_folder, names, env)
         report(points, text_bytes, floor, group, alone)
     finally:
         shutil.rmtree(data)

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -22,9 +23,11 @@ int main(int argc, char** argv)
         options.availableMemory = [] { return std::optional<std::uint64_t>(std::uint64_t{1} << 30); };
     SeriesReader reader(options);
     unsigned long long points = 0;
+    // The points are kept to the end, as the program keeps them: freeing them is no part of it.
+    std::vector<SeriesFileRead> reads;
     const auto start = std::chrono::steady_clock::now();
     for (int file = 2; file < argc; ++file) {
-        SeriesFileRead read = reader.Read(argv[file]);
+        SeriesFileRead& read = reads.emplace_back(reader.Read(argv[file]));
         if (read.failure) {
             try {
                 std::rethrow_exception(read.failure);
