@@ -3,8 +3,10 @@
 against what the disk itself takes, in one run.
 
 Three files of ascending X (3e8 points by default: about 6.5 GB of text, 4.8 GB of points) are
-written once to a folder on a disk, which is the program's temporary folder too, where it keeps
-the points that the group cannot hold. With the page cache dropped before each read:
+written once to a folder on a disk. The program's temporary folder, where it keeps the points
+that the group cannot hold, is a file system of their own in an image on that disk (a loop
+device), so that the disk space they leave is told apart from what the machine's other work
+takes. With the page cache dropped before each read:
   - dd reading the text files, and dd writing the points' bytes to that folder (flushed): the
     floor of the load beyond memory, which reads the text and writes the points;
   - the reader alone (cold_read) in the group and without it;
@@ -18,7 +20,7 @@ the points that the group cannot hold. With the page cache dropped before each r
   - the same Load Series without the group, twice, in turns with an earlier build's when one
     is given: the points stay in memory, and the load is to be no slower than before.
 The ratios against dd are the figures. Needs root: a memory control group, and the page cache
-dropped (/proc/sys/vm/drop_caches).
+dropped (/proc/sys/vm/drop_caches), a loop device mounted (losetup, mkfs.ext4, mount).
 Usage: beyond_memory.py EXECUTABLE COLD_READ INTERACTIONS [POINTS [FOLDER [EARLIER]]]
   POINTS   default 300000000 (split into three files); try 3000000 for a quick run
   FOLDER   a folder on a disk (not in memory), default the one of EXECUTABLE
@@ -68,6 +70,34 @@ def write_files(directory, points):
         names.append(name)
         total += os.path.getsize(name)
     return names, total
+
+
+class PointsFileSystem:
+    """A file system of the points' own, an ext4 image on the folder's disk on a loop device with
+    direct I/O (so that the image's pages are not cached a second time outside the group), that
+    nothing else writes: its free space is the program's alone to move."""
+
+    def __init__(self, folder, point_bytes):
+        self.image = os.path.join(folder, "points.img")
+        self.mount_point = os.path.join(folder, "points")
+        # The points, the sixteenth and the 256 MiB the program leaves other writers, and slack.
+        size = point_bytes + point_bytes // 8 + (1 << 30)
+        with open(self.image, "wb") as image:
+            image.truncate(size)
+        subprocess.run(["mkfs.ext4", "-q", "-F", "-m", "0", "-E", "lazy_itable_init=0,lazy_journal_init=0",
+                        self.image], check=True)
+        self.device = subprocess.run(["losetup", "--direct-io=on", "--find", "--show", self.image],
+                                     check=True, capture_output=True, text=True).stdout.strip()
+        os.mkdir(self.mount_point)
+        subprocess.run(["mount", self.device, self.mount_point], check=True)
+
+    def close(self):
+        for _ in range(50):
+            if subprocess.run(["umount", self.mount_point], stderr=subprocess.DEVNULL).returncode == 0:
+                break
+            time.sleep(0.2)
+        subprocess.run(["losetup", "--detach", self.device], check=False)
+        os.remove(self.image)
 
 
 def drop_page_cache():
@@ -175,19 +205,24 @@ def load(session, window):
     return time.monotonic() - start
 
 
-def wait_space_back(folder, before, timeout=120):
-    """What the folder's file system has free below before, once it is back within 10 MB or the
-    timeout is over, and the seconds that took. Other writers of the disk move the figure too."""
+def space_back(folder, free_before_load, held, action, timeout=120):
+    """Runs action, which lets go of the held bytes of the folder's disk, and waits up to the
+    timeout for the file system to have them free again: what it then has free below what it had
+    before the load, what it freed (against held), and the seconds that took. Other writers of
+    the disk move the first figure; the second, taken over a few seconds, much less."""
+    free_before = free_bytes(folder)
+    action()
     start = time.monotonic()
     while True:
-        short = before - free_bytes(folder)
+        freed = free_bytes(folder) - free_before
         waited = time.monotonic() - start
-        if short <= 10 * MB or waited > timeout:
-            return short, waited
+        if freed >= held - 10 * MB or waited > timeout:
+            return free_before_load - free_bytes(folder), freed, held, waited
         time.sleep(0.1)
 
 
 def cold_read(cold_read_path, mode, names, env, launcher=()):
+    """The seconds the reader alone takes for the files from a cold page cache."""
     drop_page_cache()
     output = subprocess.run([*launcher, cold_read_path, mode, *names], check=True,
                             capture_output=True, text=True, env={**os.environ, **env}).stdout
@@ -201,14 +236,18 @@ def after_loads(session, window, points_folder, free_before, figures):
     figures["mapped"] = mapped_from(pid, points_folder)
     if figures["load"] is None:
         return
-    session.choose(window, "alt+f", "f")
-    wait_command(session, window)
-    harness.wait_for(lambda: mapped_from(pid, points_folder) == 0, 30, "the points' files to go")
-    figures["short after Free All"] = wait_space_back(points_folder, free_before)
+
+    def free_all():
+        session.choose(window, "alt+f", "f")
+        wait_command(session, window)
+        harness.wait_for(lambda: mapped_from(pid, points_folder) == 0, 30, "the points' files to go")
+    figures["after Free All"] = space_back(points_folder, free_before, figures["mapped"], free_all)
     figures["second load"] = load(session, window)
-    session.program.kill()
-    session.program.wait()
-    figures["short after kill -9"] = wait_space_back(points_folder, free_before)
+
+    def kill():
+        session.program.kill()
+        session.program.wait()
+    figures["after kill -9"] = space_back(points_folder, free_before, mapped_from(pid, points_folder), kill)
 
 
 def in_group(executable, cold_read_path, interactions_path, data, points_folder, names, env):
@@ -268,31 +307,35 @@ def without_group(executable, before, cold_read_path, data, points_folder, names
     return figures
 
 
-def report(points, text_bytes, floor, group, alone):
-    read, write = floor
+def report(points, text_bytes, floors, group, alone):
     point_bytes = points * 16
     print(f"{points:.3g} points in {FILES} files: {text_bytes / 1e9:.2f} GB of text, "
           f"{point_bytes / 1e9:.2f} GB of points; group limit {GROUP_LIMIT / MB:.0f} MB")
-    print(f"dd: read the text {read:.2f} s ({text_bytes / read / 1e6:.0f} MB/s), "
-          f"write the points {write:.2f} s ({point_bytes / write / 1e6:.0f} MB/s), "
-          f"together {read + write:.2f} s")
+    for when, (read, write) in zip(("before the loads", "after the group's"), floors):
+        print(f"dd {when}: read the text {read:.2f} s ({text_bytes / read / 1e6:.0f} MB/s), "
+              f"write the points {write:.2f} s ({point_bytes / write / 1e6:.0f} MB/s), "
+              f"together {read + write:.2f} s")
+    # The fastest of each: the disk's speed when the machine's other work leaves it alone.
+    read = min(read for read, _ in floors)
+    write = min(write for _, write in floors)
+    print(f"dd floors taken (the faster of each): read {read:.2f} s, read+write {read + write:.2f} s")
 
     def ratio(seconds, floor_seconds):
         return f"{seconds:.2f} s = {seconds / floor_seconds:.2f}x" if seconds is not None else "ended"
     print("in the group:")
     print(f"  reader alone (cold)        {ratio(group['reader alone'], read + write)} dd read+write")
     print(f"  Load Series to the picture {ratio(group['load'], read + write)} dd read+write (goal 1.5x)")
-    peak = group["group peak"]
-    print(f"  group peak over both loads {peak / MB if peak else float('nan'):.0f} MB, sampled "
-          f"{group['sampled peak'] / MB:.0f} MB, limit {GROUP_LIMIT / MB:.0f} MB: "
-          f"{'within' if max(peak or 0, group['sampled peak']) <= GROUP_LIMIT else 'OVER'}"
-          f" ({GROUP_LIMIT - max(peak or 0, group['sampled peak'])} bytes below it)")
+    peak = group["group peak"] or 0
+    print(f"  group peak over both loads {peak} bytes (the kernel's), sampled {group['sampled peak']} "
+          f"bytes, limit {GROUP_LIMIT} bytes; the program ran to the end: "
+          f"{'yes' if group['load'] is not None else 'NO'}")
     print(f"  mapped from the folder after the load: {group['mapped'] / MB:.0f} MB")
-    for key in ("short after Free All", "short after kill -9"):
+    for key in ("after Free All", "after kill -9"):
         if key in group:
-            short, waited = group[key]
-            print(f"  disk space {key}: {short / MB:.1f} MB below what was free before the load, "
-                  f"{waited:.1f} s after (goal within 10 MB)")
+            short, freed, held, waited = group[key]
+            print(f"  disk space {key}: {freed / MB:.1f} MB freed of the {held / MB:.1f} MB mapped "
+                  f"({(held - freed) / MB:.1f} MB short, goal within 10 MB) in {waited:.1f} s; "
+                  f"{short / MB:.1f} MB below what was free before the load (other writers too)")
     if group.get("second load") is not None:
         print(f"  second load (killed after it)    {ratio(group['second load'], read + write)}")
     print("  the chart's answers, in the group after a load in-process (interactions):")
@@ -322,16 +365,20 @@ def main():
     folder = os.path.abspath(sys.argv[5]) if len(sys.argv) > 5 and sys.argv[5] else os.path.dirname(executable)
     before = os.path.abspath(sys.argv[6]) if len(sys.argv) > 6 and sys.argv[6] else None
     data = tempfile.mkdtemp(prefix="seriesplot-bench-beyond-memory-", dir=folder)
+    points_file_system = None
     try:
-        points_folder = os.path.join(data, "points")
-        os.mkdir(points_folder)
         names, text_bytes = write_files(data, points)
+        points_file_system = PointsFileSystem(data, points * 16)
+        points_folder = points_file_system.mount_point
         env = {"TMPDIR": points_folder}
-        floor = dd_floor(names, points_folder, points * 16)
+        floors = [dd_floor(names, points_folder, points * 16)]
         group = in_group(executable, cold_read_path, interactions_path, data, points_folder, names, env)
+        floors.append(dd_floor(names, points_folder, points * 16))
         alone = without_group(executable, before, cold_read_path, data, points_folder, names, env)
-        report(points, text_bytes, floor, group, alone)
+        report(points, text_bytes, floors, group, alone)
     finally:
+        if points_file_system is not None:
+            points_file_system.close()
         shutil.rmtree(data)
 
 
