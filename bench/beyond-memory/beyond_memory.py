@@ -4,20 +4,21 @@ against what the disk itself takes, in one run.
 
 Three files of ascending X (3e8 points by default: about 6.5 GB of text, 4.8 GB of points) are
 written once to a folder on a disk. The program's temporary folder, where it keeps the points
-that the group cannot hold, is a file system of their own in an image on that disk (a loop
-device), so that the disk space they leave is told apart from what the machine's other work
-takes. With the page cache dropped before each read:
+that the group cannot hold, is a folder on that disk, and then a file system of their own in
+an image on it (a loop device), where the disk space they leave is told apart from what the
+machine's other work takes. With the page cache dropped before each read:
   - dd reading the text files, and dd writing the points' bytes to that folder (flushed): the
     floor of the load beyond memory, which reads the text and writes the points;
   - the reader alone (cold_read) in the group and without it;
   - Load Series to the final picture (the File menu opens again: keys are dropped during a
     command) in the group, with the group's peak usage against its limit and what is mapped
     from the folder; the disk space of the folder after Free All Series and after kill -9 of
-    the program after a second such load;
+    the program after a second such load; all of it on the disk's folder, then on the points'
+    own file system;
   - in the group, the chart's answers after a load through the real command in-process
     (interactions): the first picture, a zoom, wheel steps, the readout, the first time and
     again at the same view;
-  - the same Load Series without the group, twice, in turns with an earlier build's when one
+  - the same Load Series without the group, three times, in turns with an earlier build's when one
     is given: the points stay in memory, and the load is to be no slower than before.
 The ratios against dd are the figures. Needs root: a memory control group, and the page cache
 dropped (/proc/sys/vm/drop_caches), a loop device mounted (losetup, mkfs.ext4, mount).
@@ -250,8 +251,9 @@ def after_loads(session, window, points_folder, free_before, figures):
     figures["after kill -9"] = space_back(points_folder, free_before, mapped_from(pid, points_folder), kill)
 
 
-def in_group(executable, cold_read_path, interactions_path, data, points_folder, names, env):
-    """The loads and the reader alone in a group of GROUP_LIMIT: a dictionary of figures."""
+def in_group(executable, cold_read_path, interactions_path, data, folders, names):
+    """The reader alone, the chart's answers and the loads in a group of GROUP_LIMIT, the points
+    in each of folders ({name: folder}): a dictionary of figures, with one for each folder."""
     group, why_not = control_groups.make_group(
         "memory", lambda v2: {"memory.max" if v2 else "memory.limit_in_bytes": GROUP_LIMIT},
         "beyond-memory")
@@ -259,18 +261,21 @@ def in_group(executable, cold_read_path, interactions_path, data, points_folder,
         sys.exit(f"no memory control group can be made here: {why_not}")
     v2 = control_groups.group_root("memory")[1]
     launcher = control_groups.launcher(group)
+    disk_env = {"TMPDIR": folders["disk"]}
     figures = {}
     try:
-        figures["reader alone"] = cold_read(cold_read_path, "memory", names, env, launcher)
-        figures["interactions"] = interactions(interactions_path, data, env, launcher)
-        with harness.Session(executable, data, env=env, command=[*launcher, executable]) as session:
-            window = session.main_window("Form1", timeout=60)
-            free_before = free_bytes(points_folder)
-            usage = GroupUsage(group, v2)
-            try:
-                after_loads(session, window, points_folder, free_before, figures)
-            finally:
-                figures["sampled peak"], figures["group peak"] = usage.stop()
+        figures["reader alone"] = cold_read(cold_read_path, "memory", names, disk_env, launcher)
+        figures["interactions"] = interactions(interactions_path, data, disk_env, launcher)
+        usage = GroupUsage(group, v2)
+        try:
+            for name, folder in folders.items():
+                figures[name] = {}
+                with harness.Session(executable, data, env={"TMPDIR": folder},
+                                     command=[*launcher, executable]) as session:
+                    window = session.main_window("Form1", timeout=60)
+                    after_loads(session, window, folder, free_bytes(folder), figures[name])
+        finally:
+            figures["sampled peak"], figures["group peak"] = usage.stop()
     finally:
         control_groups.remove_group(group)
     return figures
@@ -297,10 +302,10 @@ def unlimited_load(executable, data, points_folder, env):
 
 
 def without_group(executable, before, cold_read_path, data, points_folder, names, env):
-    """The reader alone and the load, twice, in turns with the load of the earlier build when
+    """The reader alone and the load, three times, in turns with the load of the earlier build when
     one is given."""
     figures = {"reader alone": cold_read(cold_read_path, "memory", names, env), "loads": [], "before": []}
-    for _ in range(2):
+    for _ in range(3):
         figures["loads"].append(unlimited_load(executable, data, points_folder, env))
         if before:
             figures["before"].append(unlimited_load(before, data, points_folder, env))
@@ -324,20 +329,25 @@ def report(points, text_bytes, floors, group, alone):
         return f"{seconds:.2f} s = {seconds / floor_seconds:.2f}x" if seconds is not None else "ended"
     print("in the group:")
     print(f"  reader alone (cold)        {ratio(group['reader alone'], read + write)} dd read+write")
-    print(f"  Load Series to the picture {ratio(group['load'], read + write)} dd read+write (goal 1.5x)")
+    for name, caption in (("disk", "the points in the folder"), ("own", "the points on their own file system")):
+        figures = group[name]
+        print(f"  {caption}:")
+        print(f"    Load Series to the picture {ratio(figures['load'], read + write)} dd read+write (goal 1.5x)")
+        print(f"    mapped from the folder after the load: {figures['mapped'] / MB:.0f} MB")
+        for key in ("after Free All", "after kill -9"):
+            if key in figures:
+                short, freed, held, waited = figures[key]
+                print(f"    disk space {key}: {freed / MB:.1f} MB freed of the {held / MB:.1f} MB mapped "
+                      f"({(held - freed) / MB:.1f} MB short, goal within 10 MB) in {waited:.1f} s; "
+                      f"{short / MB:.1f} MB below what was free before the load")
+        if figures.get("second load") is not None:
+            print(f"    second load (killed after it)    {ratio(figures['second load'], read + write)}")
+    print("  (the folder's disk is the machine's, whose other writers move its free space too; the "
+          "points' own file system is theirs alone)")
     peak = group["group peak"] or 0
-    print(f"  group peak over both loads {peak} bytes (the kernel's), sampled {group['sampled peak']} "
-          f"bytes, limit {GROUP_LIMIT} bytes; the program ran to the end: "
-          f"{'yes' if group['load'] is not None else 'NO'}")
-    print(f"  mapped from the folder after the load: {group['mapped'] / MB:.0f} MB")
-    for key in ("after Free All", "after kill -9"):
-        if key in group:
-            short, freed, held, waited = group[key]
-            print(f"  disk space {key}: {freed / MB:.1f} MB freed of the {held / MB:.1f} MB mapped "
-                  f"({(held - freed) / MB:.1f} MB short, goal within 10 MB) in {waited:.1f} s; "
-                  f"{short / MB:.1f} MB below what was free before the load (other writers too)")
-    if group.get("second load") is not None:
-        print(f"  second load (killed after it)    {ratio(group['second load'], read + write)}")
+    print(f"  group peak over all loads {peak} bytes (the kernel's), sampled {group['sampled peak']} "
+          f"bytes, limit {GROUP_LIMIT} bytes; every load ran to the end: "
+          f"{'yes' if all(group[name]['load'] is not None for name in ('disk', 'own')) else 'NO'}")
     print("  the chart's answers, in the group after a load in-process (interactions):")
     for line in group.get("interactions", []):
         print(f"    {line}")
@@ -353,8 +363,8 @@ def report(points, text_bytes, floors, group, alone):
     if alone["before"]:
         earlier = min(seconds for seconds, _, _ in alone["before"])
         print(f"  fastest load / the earlier build's fastest: {fastest / earlier:.2f}x (goal: no slower)")
-    if group["load"]:
-        print(f"  fastest load without the group / the load in the group: {fastest / group['load']:.2f}x")
+    if group["disk"]["load"]:
+        print(f"  fastest load without the group / the load in the group: {fastest / group['disk']['load']:.2f}x")
 
 
 def main():
@@ -368,13 +378,14 @@ def main():
     points_file_system = None
     try:
         names, text_bytes = write_files(data, points)
+        disk_folder = os.path.join(data, "temporary")
+        os.mkdir(disk_folder)
         points_file_system = PointsFileSystem(data, points * 16)
-        points_folder = points_file_system.mount_point
-        env = {"TMPDIR": points_folder}
-        floors = [dd_floor(names, points_folder, points * 16)]
-        group = in_group(executable, cold_read_path, interactions_path, data, points_folder, names, env)
-        floors.append(dd_floor(names, points_folder, points * 16))
-        alone = without_group(executable, before, cold_read_path, data, points_folder, names, env)
+        folders = {"disk": disk_folder, "own": points_file_system.mount_point}
+        floors = [dd_floor(names, disk_folder, points * 16)]
+        group = in_group(executable, cold_read_path, interactions_path, data, folders, names)
+        floors.append(dd_floor(names, disk_folder, points * 16))
+        alone = without_group(executable, before, cold_read_path, data, disk_folder, names, {"TMPDIR": disk_folder})
         report(points, text_bytes, floors, group, alone)
     finally:
         if points_file_system is not None:
