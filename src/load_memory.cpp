@@ -70,6 +70,16 @@ bool LoadMemory::Fits(std::size_t count, std::uint64_t bytesEach) const
     return count <= PointsThatFit(Available(), bytesEach);
 }
 
+SortRuns LoadMemory::RunsOfSort() const
+{
+    std::uint64_t points = kLeastRunPoints;
+    if (!shared_) {
+        ValueArray::AwaitReleases();
+        points = std::max(points, PointsThatFit(Available(), kSortBytesPerPoint + kBytesPerPoint));
+    }
+    return {static_cast<std::size_t>(std::min<std::uint64_t>(points, SIZE_MAX)), kRunsMerged};
+}
+
 bool LoadMemory::TakeShared(std::size_t count, std::uint64_t bytesEach) const
 {
     const auto taken =

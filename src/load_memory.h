@@ -1,6 +1,7 @@
 #pragma once
 
 #include "point_arrays.h"
+#include "sort_in_runs.h"
 
 #include <atomic>
 #include <cstddef>
@@ -15,8 +16,8 @@
 std::uint64_t PointsThatFit(std::uint64_t available, std::uint64_t bytesEach);
 
 // What a read may take of the memory left: the points of a file are stored only when they fit,
-// and sorted only when their sort's scratch room fits too, so that no load runs the process out
-// of memory (the memory control group's limit would kill it).
+// and sorted in memory only when their sort's scratch room fits too, else a run at a time, so
+// that no load runs the process out of memory (the memory control group's limit would kill it).
 class LoadMemory {
 public:
     // The bytes the process may still take, or none when not known.
@@ -40,6 +41,12 @@ public:
     bool PointsFit(std::size_t count) const { return Fits(count, kBytesPerPoint); }
     // Whether sorting that many points fits, likewise.
     bool SortFits(std::size_t count) const { return Fits(count, kSortBytesPerPoint); }
+    // How points whose sort does not fit are sorted in runs (sort_in_runs.h): each run as many
+    // points as fit with their sort's scratch room and their own pages, which may be paged in
+    // from a disk, and at least kLeastRunPoints, a sliver of the reserve, so that a sort on a
+    // disk needs none of the memory left; files read side by side, which share what is left,
+    // take that least.
+    SortRuns RunsOfSort() const;
 
     // The room for a read in one pass, in points, with the arrays made for it: for every point
     // that a file of size bytes can give, when those fit in pointsAvailable and their address
@@ -51,6 +58,10 @@ private:
     static constexpr std::uint64_t kBytesPerPoint = 2 * sizeof(double);
     // What sorting points out of order takes besides them: a bucket number and a copy of each.
     static constexpr std::uint64_t kSortBytesPerPoint = sizeof(std::uint16_t) + 2 * sizeof(double);
+    // Runs of fewer points would each cost more in starting their sort than in sorting.
+    static constexpr std::size_t kLeastRunPoints = std::size_t{1} << 14;
+    // Runs merged at a time: each a stream of reads that the disk interleaves.
+    static constexpr std::size_t kRunsMerged = 64;
 
     bool Fits(std::size_t count, std::uint64_t bytesEach) const;
     // Takes the memory of count points of bytesEach bytes each from the shared bytes when it is

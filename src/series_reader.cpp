@@ -5,6 +5,7 @@
 #include "read_only_file.h"
 #include "series_line.h"
 #include "sort_by_x.h"
+#include "sort_in_runs.h"
 #include "sysutils.h"
 #include "text_chunks.h"
 #include "usable_cpus.h"
@@ -74,6 +75,20 @@ ChunkedParse::Waiting ParseWaiting(const SeriesReader::StepWaiting& waiting)
     if (!waiting)
         return {};
     return [&waiting](std::uint64_t done, std::uint64_t total) { return waiting(done, total, false); };
+}
+
+// Points whose sort does not fit in the memory left are sorted a run at a time, the runs merged
+// into arrays on a disk, which OnDisk refuses with std::bad_alloc when no disk takes them. The
+// pair of arrays that ends up holding the points stays; the other goes, with its disk space.
+void SortOnDisk(PointArrays& points, SortRuns runs, WorkerPool& pool, const SortWaiting& waiting)
+{
+    ValueArray x = ValueArray::OnDisk(points.Count);
+    ValueArray y = ValueArray::OnDisk(points.Count);
+    if (SortPointsByXInRuns(points.X.data(), points.Y.data(), x.data(), y.data(), points.Count, runs, pool,
+                            waiting) == SortedInto::Spare) {
+        points.X = std::move(x);
+        points.Y = std::move(y);
+    }
 }
 
 }  // namespace
@@ -207,9 +222,7 @@ void SeriesReader::SortRead(SeriesFileRead& read, bool cancelled, const LoadMemo
                             const StepWaiting& waiting, std::uint64_t size, WorkerPool& pool)
 {
     try {
-        if (!memory.SortFits(read.points.Count))
-            throw std::bad_alloc();
-        if (!Sort(read.points, waiting, size, pool) && !read.failure)
+        if (!Sort(read.points, memory, waiting, size, pool) && !read.failure)
             read.failure = std::make_exception_ptr(EAbort());
     } catch (...) {
         // A failure that stopped the read earlier is still the one to report; a read that the
@@ -221,7 +234,8 @@ void SeriesReader::SortRead(SeriesFileRead& read, bool cancelled, const LoadMemo
 }
 
 // The sort runs to its end whatever waiting says: what was read stays, in order.
-bool SeriesReader::Sort(PointArrays& points, const StepWaiting& waiting, std::uint64_t size, WorkerPool& pool)
+bool SeriesReader::Sort(PointArrays& points, const LoadMemory& memory, const StepWaiting& waiting, std::uint64_t size,
+                        WorkerPool& pool)
 {
     bool cancelled = false;
     SortWaiting sortWaiting;
@@ -230,7 +244,10 @@ bool SeriesReader::Sort(PointArrays& points, const StepWaiting& waiting, std::ui
             cancelled = !waiting(size, size, true) || cancelled;
             return true;
         };
-    SortPointsByX(points.X.data(), points.Y.data(), points.Count, pool, sortWaiting);
+    if (memory.SortFits(points.Count))
+        SortPointsByX(points.X.data(), points.Y.data(), points.Count, pool, sortWaiting);
+    else
+        SortOnDisk(points, memory.RunsOfSort(), pool, sortWaiting);
     return !cancelled;
 }
 

@@ -39,9 +39,10 @@ struct SeriesFileRead {
     // order: the order a line series puts them in.
     PointArrays points;
     // What stopped the read, as the line rule throws it (EFOpenError, EConvertError, EOverflow),
-    // std::bad_alloc when the points would fit neither in the memory left nor on a disk, or
-    // their sort not in the memory left (known from the count of lines, and then with no
-    // points), EAbort when the waiting function cancelled; null when the whole file was read.
+    // std::bad_alloc when the points would fit neither in the memory left nor on a disk (known
+    // from the count of lines), or their sort neither in the memory left nor, in runs merged
+    // into a second pair of arrays, on a disk (and then with no points), EAbort when the
+    // waiting function cancelled; null when the whole file was read.
     std::exception_ptr failure;
 };
 
@@ -77,7 +78,8 @@ public:
     // Reads the series data file of that name. A cancelled read keeps the points of the chunks
     // parsed from the start of the file without a gap, in order by X: a sort that they need
     // runs to its end, told to waiting as a step of its own, even when cancelled meanwhile.
-    // When the memory to sort them is not to be had, it keeps none and fails with
+    // Points whose sort does not fit in the memory left are sorted in runs that do, merged into
+    // arrays on a disk; when no disk takes those either, it keeps none and fails with
     // std::bad_alloc.
     SeriesFileRead Read(const std::string& name, const Waiting& waiting = {});
     SeriesFileRead Read(const std::string& name, const StepWaiting& waiting);
@@ -101,13 +103,15 @@ private:
                        std::vector<ChunkPoints>& chunks, SeriesFileRead& read);
     bool ReadInTwoPasses(ChunkedParse& parse, const LoadMemory& memory, std::vector<ChunkPoints>& chunks,
                          SeriesFileRead& read);
-    // Sorts the points of a read, which fail with std::bad_alloc unless their sort fits, to the
-    // end even when it is cancelled (as the read was before it) or then with EAbort; points that
-    // a waiting function throwing left in no order go, what it threw the failure.
+    // Sorts the points of a read, which fail with std::bad_alloc unless their sort fits in memory
+    // or on a disk, to the end even when it is cancelled (as the read was before it) or then
+    // with EAbort; points that a waiting function throwing left in no order go, what it threw
+    // the failure.
     void SortRead(SeriesFileRead& read, bool cancelled, const LoadMemory& memory, const StepWaiting& waiting,
                   std::uint64_t size, WorkerPool& pool);
     // False when waiting asked to cancel while the points were sorted.
-    bool Sort(PointArrays& points, const StepWaiting& waiting, std::uint64_t size, WorkerPool& pool);
+    bool Sort(PointArrays& points, const LoadMemory& memory, const StepWaiting& waiting, std::uint64_t size,
+              WorkerPool& pool);
     static std::vector<SeriesFileRead> FirstUnread(std::vector<SeriesFileRead> reads, const std::vector<char>& done,
                                                    const std::exception_ptr& failure);
 

@@ -6,7 +6,8 @@
 // thousand series of ten thousand points were; draws a million
 // points undecimated for comparison; loads a million points in ascending,
 // descending and random X order through the series file reader; the readout (see
-// readout_benchmark.h); and the logarithmic axes (see log_axes_benchmark.h). Prints the ratios that matter
+// readout_benchmark.h); the logarithmic axes (see log_axes_benchmark.h); and columns of
+// millions of points (see long_columns_benchmark.h). Prints the ratios that matter
 // after the table.
 #include <QApplication>
 #include <QImage>
@@ -30,6 +31,7 @@
 #include "chart_native.h"
 #include "line_by_line_reader.h"
 #include "log_axes_benchmark.h"
+#include "long_columns_benchmark.h"
 #include "readout_benchmark.h"
 
 namespace fs = std::filesystem;
@@ -258,6 +260,7 @@ void Summarise(const Collector& c)
                 BytesPerStoredPoint(10'000'000));
     PrintReadoutSummary([&c](const std::string& name) { return c.at(name); });
     PrintLogAxesSummary([&c](const std::string& name) { return c.at(name); });
+    PrintLongColumnsSummary([&c](const std::string& name) { return c.at(name); });
 }
 
 }  // namespace
@@ -292,6 +295,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("AddPoints", AddPoints)->DenseRange(Ascending, Random)->Unit(benchmark::kMillisecond);
     RegisterReadoutBenchmarks();
     RegisterLogAxesBenchmarks();
+    RegisterLongColumnsBenchmarks();
 
     benchmark::Initialize(&argc, argv);
     Collector collector;

@@ -1,12 +1,13 @@
 #!/bin/sh
 # Builds and runs the series file reader benchmark, then measures the peak memory of reading a
-# generated 1 GB file against that of reading an empty one.
+# generated 1 GB file against that of reading an empty one, and a file out of order sorted on
+# a disk against the same file read in memory.
 # Usage: bench/reader/run.sh [build directory, default build-bench]
 set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 
-build=$("$root/bench/build.sh" "${1:-}" reader_benchmark generate_series read_points)
+build=$("$root/bench/build.sh" "${1:-}" reader_benchmark generate_series read_points sort_on_disk)
 
 "$build/bench/reader/reader_benchmark"
 
@@ -25,3 +26,7 @@ empty=$(peak_kb "$scratch/s0.dat")
 large=$(peak_kb "$scratch/s1.dat")
 echo "  $(du -m "$scratch/s1.dat" | cut -f1) MB file: peak RSS $large kB; empty file: $empty kB;" \
     "added by reading: $((large - empty)) kB"
+
+echo
+echo "A file out of order sorted on a disk, against the read in memory:"
+"$build/bench/reader/sort_on_disk" "$scratch"

@@ -38,5 +38,11 @@ private:
         std::optional<Key> key;
         std::vector<PixelSegment> line;
     };
+    // Keeps the entries of the series asked for, in their order, and forgets the others.
+    void keepEntriesOf(const std::vector<const SeriesPoints*>& series);
+    // Works out the lines of the entries whose points or arguments changed.
+    void decimate(const std::vector<Entry*>& changed, const Scale& x, const Scale& y, int first, int last,
+                  LinePen pen);
+
     std::vector<Entry> entries_;
 };

@@ -33,9 +33,19 @@ void SeriesPoints::addAll(ValueArray x, ValueArray y, TAxisRange yRange, bool as
 
 void SeriesPoints::arrange()
 {
+    expectReads(ValueArray::Reads::InOrder);
     if (unsorted_)
         putInOrder();
     updateBlocks();
+    expectReads(ValueArray::Reads::Scattered);
+}
+
+void SeriesPoints::expectReads(ValueArray::Reads reads) const noexcept
+{
+    if (levels_[0].empty())
+        reads = ValueArray::Reads::InOrder;
+    x_.expectReads(reads);
+    y_.expectReads(reads);
 }
 
 void SeriesPoints::trim()
@@ -177,8 +187,39 @@ void SeriesPoints::widen(const std::vector<TAxisRange>& extremes, std::size_t be
     }
 }
 
-// Points up to a block edge, then at each level blocks up to the edge of the level above while
+namespace {
+
+// The walk that yExtremes takes over the points [begin, end), begin < end, past the first:
+// points up to a block edge, then at each level blocks up to the edge of the level above while
 // whole blocks reach it; then down again, each level as far as whole blocks go, and points.
+// scan(from, to) is called for the runs of points, blocks(level, first, last) for the runs of
+// whole blocks of a level, by their numbers there.
+template <class Scan, class Blocks>
+void WalkExtremes(std::size_t begin, std::size_t end, const Scan& scan, const Blocks& blocks)
+{
+    constexpr const std::size_t* sizes = SeriesPoints::kBlockSizes;
+    std::size_t i = std::min(end, RoundUp(begin + 1, sizes[0]));
+    scan(begin + 1, i);
+    std::size_t k = 0;
+    for (; k + 1 < SeriesPoints::kLevels; ++k) {
+        const std::size_t to = RoundUp(i, sizes[k + 1]);
+        if (to > end / sizes[k] * sizes[k])
+            break;
+        blocks(k, i / sizes[k], to / sizes[k]);
+        i = to;
+    }
+    for (;; --k) {
+        const std::size_t to = std::max(i, end / sizes[k] * sizes[k]);
+        blocks(k, i / sizes[k], to / sizes[k]);
+        i = to;
+        if (k == 0)
+            break;
+    }
+    scan(i, end);
+}
+
+}  // namespace
+
 std::optional<TAxisRange> SeriesPoints::yExtremes(std::size_t begin, std::size_t end) const
 {
     if (begin >= end)
@@ -189,25 +230,22 @@ std::optional<TAxisRange> SeriesPoints::yExtremes(std::size_t begin, std::size_t
         scan(begin + 1, end, low, high);  // no index could be allocated
         return TAxisRange{low, high};
     }
-    std::size_t i = std::min(end, RoundUp(begin + 1, kBlockSize));
-    scan(begin + 1, i, low, high);
-    std::size_t k = 0;
-    for (; k + 1 < kLevels; ++k) {
-        const std::size_t to = RoundUp(i, kBlockSizes[k + 1]);
-        if (to > end / kBlockSizes[k] * kBlockSizes[k])
-            break;
-        widen(levels_[k], i / kBlockSizes[k], to / kBlockSizes[k], low, high);
-        i = to;
-    }
-    for (;; --k) {
-        const std::size_t to = std::max(i, end / kBlockSizes[k] * kBlockSizes[k]);
-        widen(levels_[k], i / kBlockSizes[k], to / kBlockSizes[k], low, high);
-        i = to;
-        if (k == 0)
-            break;
-    }
-    scan(i, end, low, high);
+    WalkExtremes(
+        begin, end, [&](std::size_t from, std::size_t to) { scan(from, to, low, high); },
+        [&](std::size_t k, std::size_t first, std::size_t last) { widen(levels_[k], first, last, low, high); });
     return TAxisRange{low, high};
+}
+
+SeriesPoints::ExtremesReads SeriesPoints::ReadsOfExtremes(std::size_t begin, std::size_t end)
+{
+    ExtremesReads reads;
+    if (begin >= end)
+        return reads;
+    reads.points = 1;
+    WalkExtremes(
+        begin, end, [&](std::size_t from, std::size_t to) { reads.points += to - from; },
+        [&](std::size_t, std::size_t first, std::size_t last) { reads.entries += last - first; });
+    return reads;
 }
 
 namespace {

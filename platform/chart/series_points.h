@@ -18,9 +18,13 @@
 // point after every equal X already there. Reads are valid only after arrange().
 class SeriesPoints {
 public:
-    // Points per block at each level of the Y extremes index, the smallest first.
-    static constexpr std::size_t kLevels = 3;
-    static constexpr std::size_t kBlockSizes[kLevels] = {32, 256, 4096};
+    // Points per block at each level of the Y extremes index, the smallest first. Each level's
+    // blocks are whole blocks of the one below; the largest keep the extremes of a pixel column
+    // of ten million points to a few dozen entries (at most 15 a level on either side, a few of
+    // the largest in between), so that a repaint of points mapped from a disk reads the index
+    // and the pages at the columns' edges, not the points in between.
+    static constexpr std::size_t kLevels = 5;
+    static constexpr std::size_t kBlockSizes[kLevels] = {32, 256, 4096, 65536, 1048576};
     static constexpr std::size_t kBlockSize = kBlockSizes[0];
     // What the extremes index keeps for each point, in bytes: the lowest and highest Y of a
     // block at each level, shared by its points (a partial block at the end of a level aside).
@@ -62,6 +66,12 @@ public:
     bool arrangesOnOneThread() const noexcept;
     // Gives back the growth slack of the arrays.
     void trim();
+    // Tells the system how the points are read from now on (see ValueArray::expectReads): in
+    // order by a pass over them, or here and there by the searches of drawing and the readout,
+    // which arrange() leaves them to; a pass asks for reads in order first and gives the
+    // searches theirs back after it. Points whose index could not be had are read in order
+    // whatever is asked: their extremes are scanned.
+    void expectReads(ValueArray::Reads reads) const noexcept;
 
     // A number that changes whenever the points do, and that no other series has had: the key
     // of anything computed from them. Valid after arrange().
@@ -72,6 +82,13 @@ public:
     // The lowest and highest Y of the points [begin, end), from the per-block extremes: short
     // runs of points and of small blocks at the ends, the largest blocks that fit in between.
     std::optional<TAxisRange> yExtremes(std::size_t begin, std::size_t end) const;
+    // What yExtremes(begin, end) reads of points whose index is made: the Y values it scans and
+    // the index entries it takes, at every level together.
+    struct ExtremesReads {
+        std::size_t points = 0;
+        std::size_t entries = 0;
+    };
+    static ExtremesReads ReadsOfExtremes(std::size_t begin, std::size_t end);
     // Starts loading, without waiting for it, what a search for the X at position and the Y
     // extremes of ranges that begin or end there will read: its X, the Y values of its smallest
     // block and, at each level but the largest, the entries that make up its block on the level

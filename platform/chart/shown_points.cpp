@@ -26,6 +26,7 @@ void ShownPointsCache::prepare(const SeriesPoints& points, LogAxes log)
     if (EveryPointHasPlace(points, log))
         return;
     copy_ = std::make_unique<SeriesPoints>();
+    points.expectReads(ValueArray::Reads::InOrder);
     for (std::size_t i = 0; i < points.size(); ++i) {
         const double x = points.x()[i];
         const double y = points.y()[i];
@@ -34,6 +35,7 @@ void ShownPointsCache::prepare(const SeriesPoints& points, LogAxes log)
         else
             ++leftOut_;
     }
+    points.expectReads(ValueArray::Reads::Scattered);
     copy_->arrange();
 }
 

@@ -291,6 +291,12 @@ void ValueArray::free() noexcept
     }
 }
 
+void ValueArray::expectReads(Reads reads) const noexcept
+{
+    if (storage_ == Storage::Disk && capacity_ > 0)
+        ::madvise(data_, MappedBytes(capacity_ * sizeof(double)), reads == Reads::Scattered ? MADV_RANDOM : MADV_NORMAL);
+}
+
 void ValueArray::shrink(std::size_t count) noexcept
 {
     size_ = count;
@@ -346,6 +352,7 @@ void ValueArray::reallocate(std::size_t capacity)
         auto* moved = static_cast<double*>(std::malloc(capacity * sizeof(double)));
         if (!moved)
             throw std::bad_alloc();
+        expectReads(Reads::InOrder);
         std::memcpy(moved, data_, std::min(size_, capacity) * sizeof(double));
         free();
         data_ = moved;

@@ -96,6 +96,13 @@ public:
             reallocate(size_);
     }
 
+    // How the values are read from now on, which matters to an array on disk only: there a read
+    // of a page that is not in memory has the system read its neighbours too (megabytes of them
+    // on some disks), which speeds up a pass in order and costs a search here and there that
+    // many pages it does not want.
+    enum class Reads { InOrder, Scattered };
+    void expectReads(Reads reads) const noexcept;
+
     // Gives a mapped array, in memory or on disk, back to the system on a thread of its own, so
     // that the caller need not wait while the system frees its pages one after another: 10-20 ms
     // for the 160 MB a sort of 1e7 points takes for scratch room. Any other array goes at once, here, as does a

@@ -23,3 +23,12 @@ def write_long_series(path, millions):
     with open(path, "w") as out:
         for million in range(1, millions + 1):
             out.write(lines.replace("#", str(million)))
+
+
+def write_descending_series(path, millions):
+    """One file of that many millions of points in descending X, written as write_long_series
+    writes its file, backwards."""
+    lines = "".join(f"#{x:06} 0.123456789\n" for x in range(999_999, -1, -1))
+    with open(path, "w") as out:
+        for million in range(millions, 0, -1):
+            out.write(lines.replace("#", str(million)))

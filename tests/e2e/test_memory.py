@@ -15,7 +15,7 @@ import unittest
 import accessibility
 import control_groups
 import harness
-from big_series import LINES_PER_FILE, write_big_series, write_long_series
+from big_series import LINES_PER_FILE, write_big_series, write_descending_series, write_long_series
 from harness import wait_for
 
 TITLE = "seriesplot"
@@ -217,16 +217,32 @@ class MemoryLimit(unittest.TestCase):
         self.start(launcher=control_groups.launcher(group), env=NO_DISK)
         self.assert_load_stops_with_out_of_memory_and_the_program_goes_on()
 
-    def test_a_memory_control_group_with_a_disk(self):
-        # The points that the group cannot hold go to a disk: the build's folder, on a disk
-        # wherever the project is built, named as the temporary folder.
+    def picture_with_the_pointer_away(self):
+        """The window's pixels, with the pointer in the screen's corner, off the chart."""
+        screen = self.session.root.get_geometry()
+        self.session.move_mouse(screen.width - 1, screen.height - 1)
+        return self.session.window_shot(self.window).tobytes()
+
+    def assert_loads_whole_on_a_disk(self, names, point_bytes):
+        """In a memory control group of 600 MB, the points that the group cannot hold go to a
+        disk: the build's folder, on a disk wherever the project is built, named as the
+        temporary folder. The load is whole, draws what the load in memory draws, and Free All
+        gives the disk space back."""
+        # The same load in memory first: on the disk it draws the same picture.
+        self.start()
+        self.load_all()
+        in_memory = self.picture_with_the_pointer_away()
+        self.session.choose(self.window, "alt+f", "e", wait_closed=False)
+        self.assertEqual(self.session.wait_exit(), 0)
         limit = 600 * MB
         group = self.memory_group(limit)
         disk = os.path.dirname(os.path.abspath(harness.executable()))
         self.start(launcher=control_groups.launcher(group), env={"TMPDIR": disk})
         self.load_all()
-        self.assertEqual(self.file_items(), list(NAMES))
-        self.assertGreater(self.mapped_from(disk), POINT_BYTES - limit, "the points are not on the disk")
+        self.assertEqual(self.file_items(), list(names))
+        wait_for(lambda: self.picture_with_the_pointer_away() == in_memory, 30,
+                 "the picture of the load in memory")
+        self.assertGreater(self.mapped_from(disk), point_bytes - limit, "the points are not on the disk")
         self.assertFalse([name for name in os.listdir(disk) if name.startswith(".seriesplot")],
                          "a file of points has a name")
         self.session.choose(self.window, "alt+f", "f")
@@ -235,6 +251,18 @@ class MemoryLimit(unittest.TestCase):
         wait_for(lambda: self.mapped_from(disk) == 0, 10, "the files of points to go")
         self.session.choose(self.window, "alt+f", "e", wait_closed=False)
         self.assertEqual(self.session.wait_exit(), 0)
+
+    def test_a_memory_control_group_with_a_disk(self):
+        self.assert_loads_whole_on_a_disk(NAMES, POINT_BYTES)
+
+    def test_a_file_in_descending_x_beyond_a_memory_control_group_sorted_on_a_disk(self):
+        # 4.8e7 points, 768 MB of them: neither they nor their sort fit in the group, which
+        # holds runs of them sorted one at a time, then merged on the disk.
+        for name in NAMES:
+            os.remove(os.path.join(self.directory, name))
+        millions = 48
+        write_descending_series(os.path.join(self.directory, NAMES[0]), millions)
+        self.assert_loads_whole_on_a_disk(NAMES[:1], millions * 1_000_000 * 16)
 
 
 if __name__ == "__main__":

@@ -318,11 +318,21 @@ TEST_F(Picture, NoPictureShowsTheReadoutOrTheFocusFrame)
         << "the focus frame";
 }
 
+#if defined(__SANITIZE_THREAD__)
+// ThreadSanitizer loses what it knows of the worker pool's locks across the fork that starts
+// rsvg-convert, and reports races that are none.
+constexpr bool kForkKeepsTheLocksKnown = false;
+#else
+constexpr bool kForkKeepsTheLocksKnown = true;
+#endif
+
 // librsvg draws the SVG with as many pixels of each series' colour as the PNG has: the lines
 // are not smoothed into each other's colours. The SVG's 96 pixels per inch give the picture's
 // size in pixels.
 TEST_F(Picture, RsvgConvertDrawsTheSvgsColoursAsThePngHasThem)
 {
+    if (!kForkKeepsTheLocksKnown)
+        GTEST_SKIP() << "rsvg-convert is started by a fork, across which ThreadSanitizer loses the locks";
     ScratchDirectory scratch;
     for (const QSize size : {kScreenSize, kScreenSize * 4, QSize(1000, 600)}) {
         save("chart.png", PictureOptions{size, PictureBackground::AsOnScreen});

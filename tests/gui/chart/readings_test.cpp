@@ -14,6 +14,7 @@
 #include "chart_native.h"
 #include "chart_widget.h"
 #include "count_pixels.h"
+#include "decimal_separator.h"
 #include "slope_chart.h"
 #include "sysutils.h"
 
@@ -62,9 +63,10 @@ TEST_F(Readings, CtrlClickPinsAPointAndTheLabelGivesTheDifferencesFromIt)
     moveTo(pixelOf(50, 25));
     EXPECT_EQ(label(), "Series 0: X = 50; Y = 25; dX = 10; dY = 5");
     EXPECT_GT(markPixels(pinned), before + 16) << "the pinned point keeps a mark of its own";
-    FormatSettings.DecimalSeparator = ',';
-    moveTo(pixelOf(37, 18.5));
-    FormatSettings.DecimalSeparator = '.';
+    {
+        const ScopedDecimalSeparator comma(',');
+        moveTo(pixelOf(37, 18.5));
+    }
     EXPECT_EQ(label(), "Series 0: X = 37; Y = 18,5; dX = -3; dY = -1,5");
     EXPECT_TRUE(press(Qt::Key_Escape));
     EXPECT_EQ(label(), "Series 0: X = 37; Y = 18.5");

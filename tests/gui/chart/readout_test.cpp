@@ -122,7 +122,7 @@ TEST_F(ReadoutOnScreen, CopyValuePutsXAndYOnTheClipboardAsTheLabelShowsThem)
     } cases[] = {{'.', "Series 0: X = 40.25; Y = 20.125", "40.25\t20.125"},
                  {',', "Series 0: X = 40,25; Y = 20,125", "40,25\t20,125"}};
     for (const auto& each : cases) {
-        FormatSettings.DecimalSeparator = each.separator;
+        const ScopedDecimalSeparator separator(each.separator);
         moveTo(pixelOf(40.25, 20.125));
         EXPECT_EQ(label(), each.label);
         EXPECT_TRUE(copyValue->isEnabled());
@@ -130,7 +130,6 @@ TEST_F(ReadoutOnScreen, CopyValuePutsXAndYOnTheClipboardAsTheLabelShowsThem)
         EXPECT_EQ(QGuiApplication::clipboard()->text(), each.copied);
         moveTo(pixelOf(80, 10));
     }
-    FormatSettings.DecimalSeparator = '.';
     EXPECT_FALSE(copyValue->isEnabled());
     QGuiApplication::clipboard()->setText("kept");
     QTest::keyClick(widget_, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);

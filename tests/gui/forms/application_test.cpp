@@ -13,6 +13,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "decimal_separator.h"
 #include "modal_box.h"
 #include "scratch_directory.h"
 #include "sysutils.h"
@@ -94,7 +95,7 @@ TEST_F(TopLevelHandler, ShowsAMessageOfSeveralMegabytesShortened)
 
 TEST_F(TopLevelHandler, RegionalSettingsAreReadAgainWhenTheyChange)
 {
-    FormatSettings.DecimalSeparator = '#';
+    const ScopedDecimalSeparator unreadable('#');
     QEvent change(QEvent::LocaleChange);
     QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
     EXPECT_NE(FormatSettings.DecimalSeparator, '#');

@@ -109,10 +109,10 @@ private:
         while (!stop_) {
             if (change_ == Change::CutAndRestore) {
                 const std::size_t cut = length(random);
-                ::ftruncate(descriptor_, static_cast<off_t>(cut));
+                cut_to(cut);
                 write(cut, text_.size());
             } else {
-                ::ftruncate(descriptor_, 0);
+                cut_to(0);
                 for (std::size_t done = 0; done < text_.size() && !stop_;) {
                     const std::size_t next = std::min(text_.size(), done + length(random) / 16 + 1);
                     write(done, next);
@@ -120,6 +120,11 @@ private:
                 }
             }
         }
+    }
+    void cut_to(std::size_t length)
+    {
+        if (::ftruncate(descriptor_, static_cast<off_t>(length)) != 0)
+            ADD_FAILURE() << "the file could not be cut";
     }
     void write(std::size_t from, std::size_t to)
     {

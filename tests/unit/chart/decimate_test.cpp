@@ -145,4 +145,32 @@ TEST_P(DecimateColumns, InPiecesKeepsWhatAScanOfEveryColumnKeeps)
 
 INSTANTIATE_TEST_SUITE_P(Cases, DecimateColumns, ::testing::ValuesIn(kCases));
 
+// Columns of millions of points each, drawn from every level of the index up to its largest
+// blocks, on small noise with spikes in a few dozen places: a block left out of a column or
+// counted in the wrong one moves that column's lowest or highest pixel.
+TEST(DecimateLongColumns, KeepWhatAScanOfEveryColumnKeeps)
+{
+    constexpr int kPoints = 6'000'000;
+    std::mt19937 random(9);
+    std::uniform_real_distribution<double> noise(-1, 1);
+    std::uniform_real_distribution<double> spike(2, 50);
+    std::uniform_int_distribution<int> place(0, kPoints - 1);
+    std::vector<double> ys(kPoints);
+    for (double& y : ys)
+        y = noise(random);
+    for (int k = 0; k < 60; ++k)
+        ys[std::size_t(place(random))] = (k % 2 ? 1 : -1) * spike(random);
+    TLineSeries series(nullptr);
+    for (int i = 0; i < kPoints; ++i)
+        series.AddXY(54.3 + 2.0 * i / kPoints, ys[std::size_t(i)]);
+    series.Prepare();
+    const SeriesPoints& points = series.Points();
+    const Scale x{{10, 110}, 0, 100};
+    const Scale y{{-50, 50}, 300, 0};
+    for (const auto& [first, last] : {std::pair{0, 100}, std::pair{45, 45}, std::pair{46, 50}}) {
+        const std::vector<PixelPoint> expected = ScanEveryColumn(points, x, y, first, last);
+        ASSERT_NO_FATAL_FAILURE(ExpectSameLine(Decimate(points, x, y, first, last), expected, Columns(first, last)));
+    }
+}
+
 }  // namespace

@@ -168,6 +168,75 @@ TEST(LineSeries, YExtremesOfAnyRangeMatchAScan)
     EXPECT_FALSE(points.yExtremes(5, 5));
 }
 
+// Points enough for whole blocks of the largest level and a partial one after them: ranges that
+// begin and end on either side of every level's block edges, with the lowest and highest Y of
+// each range put where a walk that dropped its first or last point, block or run of blocks at
+// some level would miss them. Expected extremes come from one scan onward from each begin.
+TEST(LineSeries, YExtremesAcrossEveryLevelsBlockEdgesMatchAScan)
+{
+    constexpr std::size_t kLargest = SeriesPoints::kBlockSizes[SeriesPoints::kLevels - 1];
+    const std::size_t n = 2 * kLargest + 3 * SeriesPoints::kBlockSizes[SeriesPoints::kLevels - 2] + 4133;
+    std::vector<std::size_t> edges = {0, 1, 17, n - 1, n};
+    for (const std::size_t size : SeriesPoints::kBlockSizes)
+        for (const std::size_t edge : {size, 2 * size, 5 * size + size / 2})
+            for (const std::size_t at : {edge - 1, edge, edge + 1})
+                if (at < n)
+                    edges.push_back(at);
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> noise(-1000, 1000);
+    std::vector<double> ys(n);
+    for (double& y : ys)
+        y = noise(random);
+    // Beside each edge, the highest Y of a range rises with its end, the lowest falls with its begin.
+    for (const std::size_t at : edges) {
+        if (at > 0 && at <= n)
+            ys[at - 1] = 2000 + double(at);
+        if (at < n)
+            ys[at] = -2000 - double(n - at);
+    }
+    SeriesPoints points;
+    for (std::size_t i = 0; i < n; ++i)
+        points.add(double(i), ys[i]);
+    points.arrange();
+
+    for (std::size_t b = 0; b + 1 < edges.size(); ++b) {
+        const std::size_t begin = edges[b];
+        double low = ys[begin];
+        double high = low;
+        std::size_t scanned = begin;
+        for (std::size_t e = b + 1; e < edges.size(); ++e) {
+            const std::size_t end = edges[e];
+            for (; scanned < end; ++scanned) {
+                low = std::min(low, ys[scanned]);
+                high = std::max(high, ys[scanned]);
+            }
+            ASSERT_EQ(*points.yExtremes(begin, end), (TAxisRange{low, high})) << begin << ".." << end;
+        }
+    }
+}
+
+// A pixel column of ten million points, wherever it begins in a series of ten billion, takes a
+// few dozen entries of the index and a few dozen points at its edges, not thousands of entries.
+TEST(LineSeries, YExtremesOfTenMillionPointsReadAFewDozenEntries)
+{
+    std::mt19937_64 random(3);
+    std::uniform_int_distribution<std::size_t> place(0, 10'000'000'000 - 10'000'000);
+    std::size_t entries = 0;
+    constexpr int kColumns = 1000;
+    for (int c = 0; c < kColumns; ++c) {
+        const std::size_t begin = place(random);
+        const SeriesPoints::ExtremesReads reads = SeriesPoints::ReadsOfExtremes(begin, begin + 10'000'000);
+        EXPECT_LE(reads.entries, 120u) << begin;
+        EXPECT_LE(reads.points, 2 * SeriesPoints::kBlockSize) << begin;
+        entries += reads.entries;
+    }
+    EXPECT_LE(entries / kColumns, 70u);
+    EXPECT_EQ(SeriesPoints::ReadsOfExtremes(5, 5).entries + SeriesPoints::ReadsOfExtremes(5, 5).points, 0u);
+}
+
 TEST(LineSeries, YExtremesFollowPointsAddedAfterARead)
 {
     TLineSeries series(nullptr);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "decimal_separator.h"
 #include "log_axis.h"
 #include "scale.h"
 #include "sysutils.h"
@@ -48,9 +49,10 @@ TEST(LogarithmicTicks, FallOnPowersOfTenLabelledAsTheLinearAxisLabelsThem)
 
 TEST(LogarithmicTicks, ARangeOfFewerThanTwoPowersGetsLinearTicksWithTheRegionalSeparator)
 {
-    FormatSettings.DecimalSeparator = ',';
-    const LogTickMarks marks = LogarithmicTicks({2, 9}, 7);
-    FormatSettings.DecimalSeparator = '.';
+    const LogTickMarks marks = [] {
+        const ScopedDecimalSeparator comma(',');
+        return LogarithmicTicks({2, 9}, 7);
+    }();
     EXPECT_EQ(marks.major.labels, (std::vector<std::string>{"2", "3", "4", "5", "6", "7", "8", "9"}));
     EXPECT_TRUE(marks.minor.empty());
     EXPECT_EQ(LogarithmicTicks({0.25, 0.5}, 5).major.labels,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <ostream>
@@ -12,14 +13,19 @@
 
 namespace {
 
-// Every point measured: the answer FindNearestPoint must give.
-std::optional<NearestPoint> Brute(const std::vector<const SeriesPoints*>& series, const Scale& x, const Scale& y,
+// Every point measured: the answer FindNearestPoint must give. Points in ascending X lie in
+// ascending pixel columns, so those that can be within the radius are the run of columns from
+// q.x - radius to q.x + radius, found in each series' pixel columns (xPixels, worked out once).
+std::optional<NearestPoint> Brute(const std::vector<const SeriesPoints*>& series,
+                                  const std::vector<std::vector<double>>& xPixels, const Scale& y,
                                   const PointQuery& q)
 {
     std::optional<NearestPoint> best;
-    for (std::size_t s = 0; s < series.size(); ++s)
-        for (std::size_t i = 0; i < series[s]->size(); ++i) {
-            const double px = x.toPixel(series[s]->x()[i]);
+    for (std::size_t s = 0; s < series.size(); ++s) {
+        const std::vector<double>& columns = xPixels[s];
+        auto i = std::size_t(std::lower_bound(columns.begin(), columns.end(), q.x - q.radius) - columns.begin());
+        for (; i < columns.size() && columns[i] <= q.x + q.radius; ++i) {
+            const double px = columns[i];
             const double py = y.toPixel(series[s]->y()[i]);
             if (!(px >= q.left && px <= q.right && py >= q.top && py <= q.bottom))
                 continue;
@@ -27,6 +33,7 @@ std::optional<NearestPoint> Brute(const std::vector<const SeriesPoints*>& series
             if (d <= q.radius * q.radius && (!best || d < best->distanceSquared))
                 best = NearestPoint{s, i, d};
         }
+    }
     return best;
 }
 
@@ -95,6 +102,12 @@ TEST_P(NearestPointSearch, FindsWhatMeasuringEveryPointFinds)
     const Case& c = GetParam();
     const Scale x(c.bottom, 50, 1850);
     const Scale y(c.left, 1000, 20);
+    std::vector<std::vector<double>> xPixels;
+    for (const SeriesPoints* points : series_) {
+        xPixels.emplace_back();
+        for (std::size_t i = 0; i < points->size(); ++i)
+            xPixels.back().push_back(x.toPixel(points->x()[i]));
+    }
     std::mt19937 random(3);
     std::uniform_real_distribution<double> across(40, 1860);
     std::uniform_real_distribution<double> down(10, 1010);
@@ -115,7 +128,7 @@ TEST_P(NearestPointSearch, FindsWhatMeasuringEveryPointFinds)
             qy = y.toPixel(some.y()[i]) + 12 * unit_(random) - 6;
         }
         const PointQuery query{qx, qy, 8, 50, 20, 1850, 1000};
-        const auto expected = Brute(series_, x, y, query);
+        const auto expected = Brute(series_, xPixels, y, query);
         ASSERT_EQ(FindNearestPoint(series_, x, y, query), expected) << "at " << qx << "," << qy;
         found += expected.has_value();
     }

@@ -303,8 +303,8 @@ TEST(SeriesReader, PointsBeyondTheMemoryLeftReadOnADiskAsInMemory)
     ScratchDirectory scratch;
     const auto noMemory = [] { return std::optional<std::uint64_t>(0); };
     for (const PassesCase& passesCase : kPassesCases) {
-        // Points out of order need the memory of their sort as well, which no disk gives yet.
-        if (passesCase.name == "OutOfOrder"s || passesCase.text.empty())
+        // Points out of order are sorted on the disk too, in runs that need no memory left.
+        if (passesCase.text.empty())
             continue;
         ScratchDirectory::WriteFile("s1.dat", passesCase.text);
         const ReadOutcome expected = InXOrder(ReferenceRead({passesCase.text}, '.'));
@@ -437,12 +437,13 @@ TEST(SeriesReader, CancelledKeepsAPrefixOfThePointsAndFailsWithEAbort)
 }
 
 // The memory check before a sort: points out of order need the memory of the sort as well as
-// their own, and when it is not to be had they go, with the failure found before the sort still
-// the one reported.
+// their own, or else a disk that takes them sorted in runs; when neither is to be had they go,
+// with the failure found before the sort still the one reported.
 struct SortMemoryCase {
     std::string name;
     std::string bytes;
     std::uint64_t memory;
+    bool disk;                // a disk in the temporary folder, else none anywhere
     std::size_t points;       // kept
     std::string failureClass; // empty for none
 };
@@ -457,8 +458,12 @@ class SortMemory : public testing::TestWithParam<SortMemoryCase> {};
 TEST_P(SortMemory, KeepsThePointsOnlyWhenTheirSortFits)
 {
     const SortMemoryCase& sortCase = GetParam();
+    const DiskFolder disk;
+    SKIP_UNLESS_DISK_AND_MEMORY_FOLDERS(disk);
     ScratchDirectory scratch;
     ScratchDirectory::WriteFile("s1.dat", sortCase.bytes);
+    const FileEnvironment environment(sortCase.disk ? disk.Path().c_str() : kMemoryFolder.c_str(),
+                                      kMemoryFolder.c_str(), nullptr);
     const std::uint64_t memory = sortCase.memory;
     const SeriesFileRead read =
         SeriesReader({4, 2, [memory] { return std::optional<std::uint64_t>(memory); }, {}}).Read("s1.dat");
@@ -483,13 +488,18 @@ const std::string kTenOutOfOrder = "9 0\n8 1\n7 2\n6 3\n5 4\n0 5\n1 6\n2 7\n3 8\
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SortMemory,
-    testing::Values(SortMemoryCase{"OutOfOrderWithRoomForTheSort", kTenOutOfOrder, LeastMemoryFor(10, 18), 10, ""},
-                    SortMemoryCase{"OutOfOrderWithRoomForThePointsOnly", kTenOutOfOrder, LeastMemoryFor(10, 18) - 1, 0,
-                                   typeid(std::bad_alloc).name()},
-                    SortMemoryCase{"FailedLineBeforeASortThatDoesNotFit", kTenOutOfOrder + "x\n", LeastMemoryFor(11, 16), 0,
-                                   typeid(EConvertError).name()},
-                    SortMemoryCase{"InOrderNeedsNoRoomForASort", "0 0\n1 1\n2 2\n3 3\n4 4\n5 5\n6 6\n7 7\n8 8\n9 9\n",
-                                   LeastMemoryFor(10, 16), 10, ""}));
+    testing::Values(
+        SortMemoryCase{"OutOfOrderWithRoomForTheSort", kTenOutOfOrder, LeastMemoryFor(10, 18), false, 10, ""},
+        SortMemoryCase{"OutOfOrderWithRoomForThePointsOnly", kTenOutOfOrder, LeastMemoryFor(10, 18) - 1, false, 0,
+                       typeid(std::bad_alloc).name()},
+        SortMemoryCase{"OutOfOrderWithRoomForThePointsAndADisk", kTenOutOfOrder, LeastMemoryFor(10, 18) - 1, true, 10,
+                       ""},
+        SortMemoryCase{"FailedLineBeforeASortThatDoesNotFit", kTenOutOfOrder + "x\n", LeastMemoryFor(11, 16), false, 0,
+                       typeid(EConvertError).name()},
+        SortMemoryCase{"FailedLineBeforeASortOnADisk", kTenOutOfOrder + "x\n", LeastMemoryFor(11, 16), true, 10,
+                       typeid(EConvertError).name()},
+        SortMemoryCase{"InOrderNeedsNoRoomForASort", "0 0\n1 1\n2 2\n3 3\n4 4\n5 5\n6 6\n7 7\n8 8\n9 9\n",
+                       LeastMemoryFor(10, 16), false, 10, ""}));
 
 namespace {
 
@@ -746,12 +756,15 @@ TEST(SeriesLoad, CancelKeepsWhatWasReadInOrderAndTheSortShows)
     ExpectFirstLinesInOrder(inTheRead.read.points, kBlock);
 }
 
-// Cancelled when the memory left no longer holds the sort of what was read: the points go, and
-// the read says why, where a cancelled read says nothing.
+// Cancelled when the memory left no longer holds the sort of what was read, nor a disk the sort
+// in runs: the points go, and the read says why, where a cancelled read says nothing.
 TEST(SeriesReader, CancelledWithoutRoomToSortWhatWasReadFailsOutOfMemory)
 {
+    if (!IsTmpfs(kMemoryFolder))
+        GTEST_SKIP() << kMemoryFolder << " is not in memory";
     ScratchDirectory scratch;
     ScratchDirectory::WriteFile("s1.dat", RepeatedBlocks(400'000, 100));
+    const FileEnvironment noDisk(kMemoryFolder.c_str(), kMemoryFolder.c_str(), nullptr);
     std::atomic<bool> cancelled{false};
     SeriesReader reader(
         {64, 1, [&cancelled] { return cancelled ? std::optional<std::uint64_t>(0) : std::nullopt; }, {}});
@@ -844,6 +857,17 @@ TEST(SeriesReader, FileCutAndWrittenBackGivesWhatSomePrefixGives)
     for (std::size_t i = 0; i < text.size(); ++i)
         if (text[i] == '\n')
             lineStarts.push_back(i + 1);
+    // Every line of the text is whole and gives a point: what a prefix gives is the points of the
+    // lines before its last one or two, as the whole text gives them, then what those give.
+    const ReadOutcome whole = ReferenceRead({text}, '.');
+    const auto prefixOutcome = [&](std::size_t linesBefore, std::size_t length) {
+        const std::size_t from = lineStarts[linesBefore];
+        ReadOutcome prefix = ReferenceRead({text.substr(from, length - from)}, '.');
+        prefix.files.resize(1);
+        prefix.files[0].insert(prefix.files[0].begin(), whole.files[0].begin(),
+                               whole.files[0].begin() + static_cast<std::ptrdiff_t>(linesBefore));
+        return prefix;
+    };
     ScratchDirectory scratch;
     ScratchDirectory::WriteFile("s1.dat", text);
     const std::string here = std::filesystem::current_path() / "s1.dat";
@@ -854,12 +878,11 @@ TEST(SeriesReader, FileCutAndWrittenBackGivesWhatSomePrefixGives)
             const ReadOutcome load = ReadFiles(reader, {here});
             // The prefixes that end in the line of the last point or the one after it.
             const std::size_t count = load.files[0].size();
-            const std::size_t from = lineStarts[count > 0 ? count - 1 : 0];
+            const std::size_t linesBefore = count > 0 ? count - 1 : 0;
             const std::size_t to = lineStarts[std::min(count + 1, lineStarts.size() - 1)];
             bool legal = false;
-            for (std::size_t length = from; length <= to && !legal; ++length) {
-                legal = OutcomeDifference(ReferenceRead({text.substr(0, length)}, '.'), load).empty();
-            }
+            for (std::size_t length = lineStarts[linesBefore]; length <= to && !legal; ++length)
+                legal = OutcomeDifference(prefixOutcome(linesBefore, length), load).empty();
             ASSERT_TRUE(legal) << count << " points, failure \"" << load.message << "\", chunks of "
                                << forcing.chunkSize;
         }

@@ -1,3 +1,4 @@
+#include "decimal_separator.h"
 #include "sysutils.h"
 
 #include <clocale>
@@ -12,11 +13,12 @@ protected:
     void TearDown() override
     {
         std::setlocale(LC_NUMERIC, previous_.c_str());
-        FormatSettings.DecimalSeparator = '.';
     }
 
 private:
     std::string previous_;
+    // The separator the test finds, back after it.
+    const ScopedDecimalSeparator separator_{FormatSettings.DecimalSeparator};
 };
 
 }

@@ -2,6 +2,7 @@
 
 #include "address_space_limit.h"
 #include "disk_folders.h"
+#include "mapping_flags.h"
 
 #include <gtest/gtest.h>
 
@@ -336,6 +337,29 @@ TEST(ValueArray, AnArrayOnDiskKeepsWhatIsWrittenToIt)
         EXPECT_EQ(values.size(), count - count / 2 + 10) << count;
         EXPECT_TRUE(Holds(values, 8)) << count;
     }
+}
+
+// An array on disk read here and there has the system read the pages asked for alone; read in
+// order again, with their neighbours. An array in memory has no pages to read and takes no notice.
+TEST(ValueArray, AnArrayOnDiskReadsAheadOnlyWhenReadInOrder)
+{
+    const DiskFolder disk;
+    SKIP_UNLESS_DISK_AND_MEMORY_FOLDERS(disk);
+    const FileEnvironment environment(kMemoryFolder.c_str(), disk.Path().c_str(), nullptr);
+    constexpr std::size_t kStep = (std::size_t{2} << 20) / sizeof(double);
+    ValueArray values = ValueArray::OnDisk(3 * kStep + 5);
+    EXPECT_FALSE(ReadsPagesAlone(values.data())) << MappingFlagsOf(values.data());
+    values.expectReads(ValueArray::Reads::Scattered);
+    EXPECT_TRUE(ReadsPagesAlone(values.data())) << MappingFlagsOf(values.data());
+    EXPECT_TRUE(ReadsPagesAlone(values.data() + values.size() - 1)) << MappingFlagsOf(values.data() + values.size() - 1);
+    values.shrink(kStep + 1);
+    EXPECT_TRUE(ReadsPagesAlone(values.data())) << "kept when shrunk";
+    values.expectReads(ValueArray::Reads::InOrder);
+    EXPECT_FALSE(ReadsPagesAlone(values.data())) << MappingFlagsOf(values.data());
+
+    ValueArray inMemory = ValueArray::Uninitialized(3 * kStep);
+    inMemory.expectReads(ValueArray::Reads::Scattered);
+    EXPECT_FALSE(ReadsPagesAlone(inMemory.data())) << MappingFlagsOf(inMemory.data());
 }
 
 namespace {
