@@ -3,7 +3,8 @@
 # in a folder of another name and depth, under another umask and time zone, with the icons
 # checked out at another time and no SOURCE_DATE_EPOCH set, and fails unless the package given
 # (scripts/package built it) and the new one, and their debugging symbols' packages, are the same
-# bytes and every folder in them is 0755.
+# bytes and every folder in them is 0755. The second build leaves its tests out (nocheck): the
+# first ran them, and a build without them must give the same bytes.
 # Usage: reproducible.sh SOURCE_DIRECTORY PACKAGE.deb
 set -eu
 source=$1
@@ -19,7 +20,8 @@ clone="$scratch/second/clone-b"
 git clone --quiet "$source" "$clone"
 git -C "$source" diff --binary HEAD | git -C "$clone" apply --index --allow-empty
 touch -d '2001-02-03 04:05:06' "$clone"/resources/icons/*
-second=$(umask "$umask" && TZ=Pacific/Kiritimati "$clone/scripts/package")
+second=$(umask "$umask" && TZ=Pacific/Kiritimati \
+    DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }nocheck" "$clone/scripts/package")
 
 symbols() { echo "$1" | sed 's|/seriesplot_\([^/]*\)$|/seriesplot-dbgsym_\1|'; }
 for package in "$first" "$(symbols "$first")" "$second" "$(symbols "$second")"; do
