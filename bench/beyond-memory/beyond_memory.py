@@ -43,6 +43,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from window_commands import harness  # noqa: E402
 
 import control_groups  # noqa: E402  (from the end-to-end tests, on the path window_commands set)
+from process_maps import mapped_from  # noqa: E402
 
 MB = 1 << 20
 GROUP_LIMIT = 2 << 30
@@ -129,21 +130,6 @@ def dd_floor(names, points_folder, point_bytes):
 def free_bytes(folder):
     status = os.statvfs(folder)
     return status.f_bavail * status.f_frsize
-
-
-def mapped_from(pid, folder):
-    """The bytes of the process's mappings of files with no name in folder."""
-    total = 0
-    try:
-        with open(f"/proc/{pid}/maps") as maps:
-            for line in maps:
-                fields = line.split(maxsplit=5)
-                if len(fields) == 6 and fields[5].startswith(folder + "/") and "(deleted)" in fields[5]:
-                    begin, end = (int(address, 16) for address in fields[0].split("-"))
-                    total += end - begin
-    except OSError:
-        pass
-    return total
 
 
 class GroupUsage:

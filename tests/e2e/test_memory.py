@@ -17,6 +17,7 @@ import control_groups
 import harness
 from big_series import LINES_PER_FILE, write_big_series, write_descending_series, write_long_series
 from harness import wait_for
+from process_maps import mapped_from
 
 TITLE = "seriesplot"
 NAMES = tuple(f"s{number:02}.dat" for number in range(1, 11))
@@ -89,17 +90,6 @@ class MemoryLimit(unittest.TestCase):
         with open(f"/proc/{self.session.program.pid}/status") as status:
             return next(int(line.split()[1]) * 1024 for line in status
                         if line.startswith("VmSize:"))
-
-    def mapped_from(self, folder):
-        """The bytes of the program's mappings of files with no name in folder."""
-        total = 0
-        with open(f"/proc/{self.session.program.pid}/maps") as maps:
-            for line in maps:
-                fields = line.split(maxsplit=5)
-                if len(fields) == 6 and fields[5].startswith(folder + "/") and "(deleted)" in fields[5]:
-                    begin, end = (int(address, 16) for address in fields[0].split("-"))
-                    total += end - begin
-        return total
 
     def load_all(self):
         """Loads every file: fails if a box tells of an error or the program ends. A load that
@@ -242,13 +232,14 @@ class MemoryLimit(unittest.TestCase):
         self.assertEqual(self.file_items(), list(names))
         wait_for(lambda: self.picture_with_the_pointer_away() == in_memory, 30,
                  "the picture of the load in memory")
-        self.assertGreater(self.mapped_from(disk), point_bytes - limit, "the points are not on the disk")
+        self.assertGreater(mapped_from(self.session.program.pid, disk), point_bytes - limit,
+                           "the points are not on the disk")
         self.assertFalse([name for name in os.listdir(disk) if name.startswith(".seriesplot")],
                          "a file of points has a name")
         self.session.choose(self.window, "alt+f", "f")
         wait_for(lambda: self.enabled("Load Series"), 60, "Free All Series to end")
         # With no mapping of them left, the files are gone with their disk space.
-        wait_for(lambda: self.mapped_from(disk) == 0, 10, "the files of points to go")
+        wait_for(lambda: mapped_from(self.session.program.pid, disk) == 0, 10, "the files of points to go")
         self.session.choose(self.window, "alt+f", "e", wait_closed=False)
         self.assertEqual(self.session.wait_exit(), 0)
 
