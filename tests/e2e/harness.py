@@ -331,7 +331,11 @@ class Session:
             self.wait_for_no_popup()
 
     def move_mouse(self, x, y):
-        self._xdotool("mousemove", "--sync", x, y)
+        # xdotool's --sync waits for the pointer to move, and only gives up after 15 s when it
+        # is there already.
+        pointer = self.root.query_pointer()
+        if (pointer.root_x, pointer.root_y) != (x, y):
+            self._xdotool("mousemove", "--sync", x, y)
 
     def click(self, x, y, button=1):
         """Clicks at a screen position."""
