@@ -1,5 +1,6 @@
 #pragma once
 
+#include "memory_left.h"
 #include "point_arrays.h"
 #include "sort_in_runs.h"
 
@@ -21,7 +22,7 @@ std::uint64_t PointsThatFit(std::uint64_t available, std::uint64_t bytesEach);
 class LoadMemory {
 public:
     // The bytes the process may still take, or none when not known.
-    using Measure = std::function<std::optional<std::uint64_t>()>;
+    using Measure = MemoryMeasure;
 
     // The memory left is asked of measure, or of the system (AvailableMemory) when it is empty,
     // each time it is wanted, since it shrinks as the points are stored.

@@ -11,6 +11,7 @@
 #include "classes.h"
 #include "graphics.h"
 #include "log_axis.h"
+#include "memory_left.h"
 #include "point_arrays.h"
 #include "series_points.h"
 #include "shown_points.h"
@@ -156,9 +157,15 @@ public:
 
     // Logarithmic axes place values by their decimal logarithm and show only the points with a
     // place on them: those with X > 0 (Y > 0) on a logarithmic X (Y) axis. Changing an axis shows
-    // the automatic ranges again. The axes stay as they are when the series are freed.
+    // the automatic ranges again. The axes stay as they are when the series are freed. A series
+    // with points that have no place is shown from a copy of those that have (ShownPointsCache):
+    // when a copy fits neither in memory nor on a disk, SetLogarithmic throws std::bad_alloc and
+    // the axes, the zoom and the copies stay as they were; Prepare throws it likewise.
     LogAxes Logarithmic() const noexcept { return log_; }
     void SetLogarithmic(LogAxes log);
+    // What the copies of points for logarithmic axes ask for the memory left; empty (the
+    // default) asks the system.
+    void SetMemoryMeasure(MemoryMeasure measure) { memoryMeasure_ = std::move(measure); }
     // The points of an active series that the axes show, in order: all of them on linear axes.
     // Positions of points in the readout count among these.
     const SeriesPoints& ShownPoints(const TLineSeries& series) const;
@@ -171,6 +178,8 @@ private:
     void attach(TLineSeries& series);
     void detach(TLineSeries& series);
     void requestRepaint();
+    // The part of Prepare that does not depend on the axes: the active series in order, indexed.
+    void arrangeSeries();
     // The chart is being drawn: the next change asks for a repaint again.
     void markDrawn();
 
@@ -185,6 +194,7 @@ private:
     int height_ = 250;
     ZoomPan zoom_;
     LogAxes log_;
+    MemoryMeasure memoryMeasure_;
     std::unique_ptr<ChartView> view_;
     // What the last repaint decimated; made by the first one.
     std::unique_ptr<DecimationCache> decimated_;
