@@ -25,6 +25,15 @@ double BytesTaken(std::uint64_t bytesEach)
     return static_cast<double>(bytesEach) * (1 + kPageTableShare) + SeriesPoints::kIndexBytesPerPoint;
 }
 
+// What a point on a disk takes of memory: the page table entries of its X and Y, and its share
+// of the index.
+constexpr double kBytesTakenOnDisk = 2 * sizeof(double) * kPageTableShare + SeriesPoints::kIndexBytesPerPoint;
+
+std::uint64_t PointsTaking(std::uint64_t available, double bytesTaken)
+{
+    return ItemsThatFit(available, bytesTaken, kSeriesBytes);
+}
+
 }  // namespace
 
 // A memory control group has the system kill a program that takes more than it allows, rather
@@ -34,7 +43,12 @@ double BytesTaken(std::uint64_t bytesEach)
 // still on its way back; what its series takes besides; and the reserve (ItemsThatFit).
 std::uint64_t PointsThatFit(std::uint64_t available, std::uint64_t bytesEach)
 {
-    return ItemsThatFit(available, BytesTaken(bytesEach), kSeriesBytes);
+    return PointsTaking(available, BytesTaken(bytesEach));
+}
+
+std::uint64_t PointsOnDiskThatFit(std::uint64_t available)
+{
+    return PointsTaking(available, kBytesTakenOnDisk);
 }
 
 LoadMemory::LoadMemory(Measure measure) : measure_(std::move(measure)) {}
@@ -53,14 +67,29 @@ std::uint64_t LoadMemory::Available() const
     return MemoryLeft(measure_);
 }
 
-bool LoadMemory::Fits(std::size_t count, std::uint64_t bytesEach) const
+bool LoadMemory::PointsFit(std::size_t count) const
+{
+    return Fits(count, BytesTaken(kBytesPerPoint));
+}
+
+bool LoadMemory::PointsFitOnDisk(std::size_t count) const
+{
+    return Fits(count, kBytesTakenOnDisk);
+}
+
+bool LoadMemory::SortFits(std::size_t count) const
+{
+    return Fits(count, BytesTaken(kSortBytesPerPoint));
+}
+
+bool LoadMemory::Fits(std::size_t count, double bytesTaken) const
 {
     if (shared_)
-        return TakeShared(count, bytesEach);
-    if (count <= PointsThatFit(Available(), bytesEach))
+        return TakeShared(count, bytesTaken);
+    if (count <= PointsTaking(Available(), bytesTaken))
         return true;
     ValueArray::AwaitReleases();
-    return count <= PointsThatFit(Available(), bytesEach);
+    return count <= PointsTaking(Available(), bytesTaken);
 }
 
 SortRuns LoadMemory::RunsOfSort() const
@@ -73,13 +102,12 @@ SortRuns LoadMemory::RunsOfSort() const
     return {static_cast<std::size_t>(std::min<std::uint64_t>(points, SIZE_MAX)), kRunsMerged};
 }
 
-bool LoadMemory::TakeShared(std::size_t count, std::uint64_t bytesEach) const
+bool LoadMemory::TakeShared(std::size_t count, double bytesTaken) const
 {
-    const auto taken =
-        static_cast<std::uint64_t>(std::ceil(static_cast<double>(count) * BytesTaken(bytesEach))) + kSeriesBytes;
+    const auto taken = static_cast<std::uint64_t>(std::ceil(static_cast<double>(count) * bytesTaken)) + kSeriesBytes;
     std::uint64_t left = shared_->load();
     do {
-        if (count > PointsThatFit(left, bytesEach))
+        if (count > PointsTaking(left, bytesTaken))
             return false;
     } while (!shared_->compare_exchange_weak(left, left - std::min(left, taken)));
     return true;
