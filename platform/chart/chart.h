@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,8 +50,9 @@ public:
 
     // Adds a point after every point whose X is not greater. Returns its position when it came
     // in ascending order (the last position); a point out of order is put in place together with
-    // the others by the next Prepare, and -1 is returned for it.
-    int AddXY(double x, double y)
+    // the others by the next Prepare, and -1 is returned for it. Positions of points are 64-bit:
+    // a series on a disk may hold more than 2^31 of them.
+    std::int64_t AddXY(double x, double y)
     {
         points_.add(x, y);
         if (!repaintAsked_) [[unlikely]]
@@ -60,13 +62,13 @@ public:
     // Adds a whole file's points at once, taking over their arrays: the same series as adding
     // each with AddXY in turn.
     void AddPoints(PointArrays points);
-    int Count() const noexcept { return static_cast<int>(points_.size()); }
+    std::int64_t Count() const noexcept { return static_cast<std::int64_t>(points_.size()); }
     // Puts the points in order and indexes them (TChart::Prepare does it for the series shown):
     // the reads of the points below are valid after it, until the next point comes.
     void Prepare();
     // The point at a position in ascending X; EListError outside 0..Count()-1.
-    double XValue(int index) const;
-    double YValue(int index) const;
+    double XValue(std::int64_t index) const;
+    double YValue(std::int64_t index) const;
 
     // The points, in order, for drawing.
     const SeriesPoints& Points() const noexcept { return points_; }
@@ -75,7 +77,7 @@ public:
 
 private:
     friend class TChart;
-    void checkIndex(int index) const;
+    void checkIndex(std::int64_t index) const;
     void changed();
 
     TChart* chart_ = nullptr;
