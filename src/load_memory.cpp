@@ -34,6 +34,11 @@ std::uint64_t PointsTaking(std::uint64_t available, double bytesTaken)
     return ItemsThatFit(available, bytesTaken, kSeriesBytes);
 }
 
+std::uint64_t PointsBesideADisk(std::uint64_t available, double bytesTaken)
+{
+    return ItemsThatFitBesideADisk(available, bytesTaken, kSeriesBytes);
+}
+
 }  // namespace
 
 // A memory control group has the system kill a program that takes more than it allows, rather
@@ -48,7 +53,7 @@ std::uint64_t PointsThatFit(std::uint64_t available, std::uint64_t bytesEach)
 
 std::uint64_t PointsOnDiskThatFit(std::uint64_t available)
 {
-    return PointsTaking(available, kBytesTakenOnDisk);
+    return PointsBesideADisk(available, kBytesTakenOnDisk);
 }
 
 LoadMemory::LoadMemory(Measure measure) : measure_(std::move(measure)) {}
@@ -74,7 +79,7 @@ bool LoadMemory::PointsFit(std::size_t count) const
 
 bool LoadMemory::PointsFitOnDisk(std::size_t count) const
 {
-    return Fits(count, kBytesTakenOnDisk);
+    return Fits(count, kBytesTakenOnDisk, Reserve::Spent);
 }
 
 bool LoadMemory::SortFits(std::size_t count) const
@@ -82,14 +87,15 @@ bool LoadMemory::SortFits(std::size_t count) const
     return Fits(count, BytesTaken(kSortBytesPerPoint));
 }
 
-bool LoadMemory::Fits(std::size_t count, double bytesTaken) const
+bool LoadMemory::Fits(std::size_t count, double bytesTaken, Reserve reserve) const
 {
     if (shared_)
-        return TakeShared(count, bytesTaken);
-    if (count <= PointsTaking(Available(), bytesTaken))
+        return TakeShared(count, bytesTaken, reserve);
+    const auto fit = reserve == Reserve::Kept ? PointsTaking : PointsBesideADisk;
+    if (count <= fit(Available(), bytesTaken))
         return true;
     ValueArray::AwaitReleases();
-    return count <= PointsTaking(Available(), bytesTaken);
+    return count <= fit(Available(), bytesTaken);
 }
 
 SortRuns LoadMemory::RunsOfSort() const
@@ -102,12 +108,13 @@ SortRuns LoadMemory::RunsOfSort() const
     return {static_cast<std::size_t>(std::min<std::uint64_t>(points, SIZE_MAX)), kRunsMerged};
 }
 
-bool LoadMemory::TakeShared(std::size_t count, double bytesTaken) const
+bool LoadMemory::TakeShared(std::size_t count, double bytesTaken, Reserve reserve) const
 {
+    const auto fit = reserve == Reserve::Kept ? PointsTaking : PointsBesideADisk;
     const auto taken = static_cast<std::uint64_t>(std::ceil(static_cast<double>(count) * bytesTaken)) + kSeriesBytes;
     std::uint64_t left = shared_->load();
     do {
-        if (count > PointsTaking(left, bytesTaken))
+        if (count > fit(left, bytesTaken))
             return false;
     } while (!shared_->compare_exchange_weak(left, left - std::min(left, taken)));
     return true;

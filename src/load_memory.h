@@ -71,11 +71,14 @@ private:
     // Runs merged at a time: each a stream of reads that the disk interleaves.
     static constexpr std::size_t kRunsMerged = 64;
 
+    // Whether the reserve (ItemsThatFit) is kept free of the points or may be taken, as beside
+    // points on a disk (ItemsThatFitBesideADisk).
+    enum class Reserve { Kept, Spent };
     // Whether count points fit that each take bytesTaken bytes of memory, all told.
-    bool Fits(std::size_t count, double bytesTaken) const;
+    bool Fits(std::size_t count, double bytesTaken, Reserve reserve = Reserve::Kept) const;
     // Takes the memory of count points of bytesTaken bytes each from the shared bytes when it is
     // left there.
-    bool TakeShared(std::size_t count, double bytesTaken) const;
+    bool TakeShared(std::size_t count, double bytesTaken, Reserve reserve) const;
 
     Measure measure_;
     std::shared_ptr<std::atomic<std::uint64_t>> shared_;

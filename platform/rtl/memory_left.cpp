@@ -14,7 +14,7 @@ Place PlaceOf(std::size_t count, double bytesBesideEach, std::uint64_t available
     constexpr double kValueBytes = 2 * sizeof(double);
     if (count <= ItemsThatFit(available, kValueBytes * (1 + kPageTableShare) + bytesBesideEach))
         return Place::Memory;
-    if (count <= ItemsThatFit(available, kValueBytes * kPageTableShare + bytesBesideEach))
+    if (count <= ItemsThatFitBesideADisk(available, kValueBytes * kPageTableShare + bytesBesideEach))
         return Place::Disk;
     return Place::Nowhere;
 }
@@ -29,9 +29,14 @@ std::uint64_t MemoryLeft(const MemoryMeasure& measure)
 
 std::uint64_t ItemsThatFit(std::uint64_t available, double bytesEach, std::uint64_t besides)
 {
-    if (available <= kMemoryReserveBytes + besides)
+    return ItemsThatFitBesideADisk(available, bytesEach, besides + kMemoryReserveBytes);
+}
+
+std::uint64_t ItemsThatFitBesideADisk(std::uint64_t available, double bytesEach, std::uint64_t besides)
+{
+    if (available <= besides)
         return 0;
-    const double items = static_cast<double>(available - kMemoryReserveBytes - besides) / bytesEach;
+    const double items = static_cast<double>(available - besides) / bytesEach;
     return items >= 0x1p63 ? UINT64_MAX : static_cast<std::uint64_t>(items);
 }
 

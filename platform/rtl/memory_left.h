@@ -24,6 +24,11 @@ constexpr std::uint64_t kMemoryReserveBytes = std::uint64_t{32} << 20;
 // How many items, each taking bytesEach bytes of memory, fit in available bytes when besides
 // bytes and the reserve are kept free.
 std::uint64_t ItemsThatFit(std::uint64_t available, double bytesEach, std::uint64_t besides = 0);
+// The same with no reserve kept: what may stay in memory beside points on a disk (their index,
+// the page tables that map them). The memory left as the system measures it counts the pages of
+// such points not yet written out as taken, though the system writes them out and drops them
+// as memory runs short: the reserve on top would refuse what fits.
+std::uint64_t ItemsThatFitBesideADisk(std::uint64_t available, double bytesEach, std::uint64_t besides = 0);
 
 // The memory that mapping a byte takes in page table entries: 8 bytes for each page of 4 KiB,
 // on a disk-backed file as in memory.
@@ -33,6 +38,6 @@ constexpr double kPageTableShare = 1.0 / 512;
 // take bytesBesideEach bytes of memory each besides wherever their values are (an index of them,
 // say): in memory when the values and that fit in what measure says is left, else on a
 // disk-backed file with no name (ValueArray::OnDisk, the file system chosen as for a load's
-// points) when the memory left holds what the points take besides. Asked once more after the
+// points) when the memory left holds what the points take besides (ItemsThatFitBesideADisk). Asked once more after the
 // memory on its way back to the system is back. Throws std::bad_alloc when neither holds them.
 PointArrays PointArraysThatFit(std::size_t count, double bytesBesideEach, const MemoryMeasure& measure);

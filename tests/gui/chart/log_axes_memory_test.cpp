@@ -42,7 +42,7 @@ MemoryMeasure Leaving(std::uint64_t bytes)
 // Room for a copy of the points shown on a logarithmic X axis with its index on a disk, not in
 // memory; and room for none.
 const MemoryMeasure kRoomOnDiskOnly = Leaving(kWithPlaceOnX * 2);
-const MemoryMeasure kNoRoom = Leaving(0);
+const MemoryMeasure kNoRoom = [] { return std::optional<std::uint64_t>(0); };
 
 struct Shown {
     QImage picture;

@@ -308,7 +308,7 @@ TEST(SeriesReader, RefusesPointsOnADiskWhoseIndexDoesNotFitInTheMemoryLeft)
         return SeriesReader({1 << 12, 2, [bytes] { return std::optional<std::uint64_t>(bytes); }, {}}).Read("s1.dat");
     };
     const std::uint64_t least = LeastMemoryOnDiskFor(kLines);
-    EXPECT_GT(least, kMemoryReserveBytes + std::uint64_t(kLines * SeriesPoints::kIndexBytesPerPoint));
+    EXPECT_GT(least, std::uint64_t(kLines * SeriesPoints::kIndexBytesPerPoint));
     const SeriesFileRead tooLittle = withMemory(least - 1);
     EXPECT_EQ(tooLittle.points.Count, 0u);
     EXPECT_THROW(std::rethrow_exception(tooLittle.failure), std::bad_alloc);
@@ -320,22 +320,21 @@ TEST(SeriesReader, RefusesPointsOnADiskWhoseIndexDoesNotFitInTheMemoryLeft)
 }
 
 // Under a memory control group, a load of points on a disk keeps in memory their index of
-// extremes and the page tables that map them (3e8 points keep some 180 MB), besides the room
-// to go on with. Counts of up to a million are indexed; larger ones take what a million take,
-// point for point.
-TEST(SeriesReader, TakesOnlyPointsOnADiskWhoseIndexLeavesRoomOnceOnTheChart)
+// extremes and the page tables that map them (3e8 points keep some 180 MB). Counts of up to
+// 2^20, whole blocks at every level, are indexed; larger ones take what 2^20 take, point for
+// point.
+TEST(SeriesReader, TakesOnlyPointsOnADiskWhoseIndexFitsInTheMemoryLeft)
 {
-    constexpr std::uint64_t kRoomToGoOn = std::uint64_t{8} << 20;
     double indexPerPoint = 0;
-    for (const std::uint64_t count : {1ull, 33ull, 4097ull, 1'000'000ull, 300'000'000ull, 3'000'000'000ull}) {
-        if (count <= 1'000'000) {
+    for (const std::uint64_t count : {1ull, 33ull, 4097ull, 1ull << 20, 300'000'000ull, 3'000'000'000ull}) {
+        if (count <= 1ull << 20) {
             SeriesPoints points;
             points.addAll(ValueArray::Uninitialized(count), ValueArray::Uninitialized(count), {0, 0}, true);
             points.arrange();
             indexPerPoint = double(points.bytes() - 2 * sizeof(double) * count) / double(count);
         }
         const auto kept = std::uint64_t(indexPerPoint * double(count)) + 2 * sizeof(double) * count / 512;
-        EXPECT_GE(LeastMemoryOnDiskFor(count), kept + kRoomToGoOn) << count << " points";
+        EXPECT_GE(LeastMemoryOnDiskFor(count), kept) << count << " points";
     }
 }
 
