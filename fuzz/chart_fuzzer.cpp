@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -157,7 +158,7 @@ std::optional<ChartPoint> NearestByMeasuring(const TChart& chart, const Scale& x
         if (!series.Active() || series.Count() == 0)
             continue;
         const SeriesPoints& points = chart.ShownPoints(series);
-        for (int i = 0; i < int(points.size()); ++i) {
+        for (std::int64_t i = 0; i < std::int64_t(points.size()); ++i) {
             const double px = x.toPixel(points.x()[i]);
             const double py = y.toPixel(points.y()[i]);
             if (!(px >= q.left && px <= q.right && py >= q.top && py <= q.bottom))
@@ -184,7 +185,7 @@ void CheckNearestPoint(const TChart& chart, QSize size)
     std::vector<QPointF> positions = {QPointF(plot.center()), QPointF(plot.topLeft()), QPointF(plot.bottomRight())};
     for (int s = 0; s < chart.SeriesCount(); ++s) {
         const TLineSeries& series = *chart.Series(s);
-        for (int i = 0; i < series.Count(); i += 1 + series.Count() / 8)
+        for (std::int64_t i = 0; i < series.Count(); i += 1 + series.Count() / 8)
             positions.emplace_back(x.toPixel(series.XValue(i)) + 3, y.toPixel(series.YValue(i)) - 2.5);
     }
     for (const QPointF& at : positions) {
@@ -209,7 +210,7 @@ void CheckLeftOut(const TChart& chart)
             continue;
         const SeriesPoints& shown = chart.ShownPoints(series);
         std::size_t next = 0;
-        for (int i = 0; i < series.Count(); ++i) {
+        for (std::int64_t i = 0; i < series.Count(); ++i) {
             if (!HasPlace(series.XValue(i), series.YValue(i), log)) {
                 ++leftOut;
                 continue;

@@ -1,6 +1,6 @@
 #include "load_memory.h"
 
-#include "available_memory.h"
+#include "memory_left.h"
 #include "series_line.h"
 #include "series_points.h"
 #include "value_array.h"
@@ -13,9 +13,6 @@
 
 namespace {
 
-// What the program needs to go on with once a load of any size is over: drawing the lines, the
-// window's pictures, the error box.
-constexpr std::uint64_t kReserveBytes = std::uint64_t{32} << 20;
 // What a file's series takes on the chart besides its points, whatever their number: its line
 // as drawn (up to four points a pixel column, 16 bytes a segment, a plot 500 pixels wide), its
 // menu item and its entry in the legend. Thousands of small files take that many times as much.
@@ -25,7 +22,21 @@ constexpr std::uint64_t kSeriesBytes = std::uint64_t{32} << 10;
 // it takes besides after the check (see PointsThatFit).
 double BytesTaken(std::uint64_t bytesEach)
 {
-    return static_cast<double>(bytesEach) * (1 + 1.0 / 512) + SeriesPoints::kIndexBytesPerPoint;
+    return static_cast<double>(bytesEach) * (1 + kPageTableShare) + SeriesPoints::kIndexBytesPerPoint;
+}
+
+// What a point on a disk takes of memory: the page table entries of its X and Y, and its share
+// of the index.
+constexpr double kBytesTakenOnDisk = 2 * sizeof(double) * kPageTableShare + SeriesPoints::kIndexBytesPerPoint;
+
+std::uint64_t PointsTaking(std::uint64_t available, double bytesTaken)
+{
+    return ItemsThatFit(available, bytesTaken, kSeriesBytes);
+}
+
+std::uint64_t PointsBesideADisk(std::uint64_t available, double bytesTaken)
+{
+    return ItemsThatFitBesideADisk(available, bytesTaken, kSeriesBytes);
 }
 
 }  // namespace
@@ -34,13 +45,15 @@ double BytesTaken(std::uint64_t bytesEach)
 // than fail an allocation: what comes after the check is left free as well. The page table
 // entries that map the bytes (8 for each page of 4 KiB); each point's share of its series'
 // index of extremes, made when the chart first draws it, perhaps while a sort's scratch room is
-// still on its way back; what its series takes besides; and the reserve.
+// still on its way back; what its series takes besides; and the reserve (ItemsThatFit).
 std::uint64_t PointsThatFit(std::uint64_t available, std::uint64_t bytesEach)
 {
-    if (available <= kReserveBytes + kSeriesBytes)
-        return 0;
-    const double points = static_cast<double>(available - kReserveBytes - kSeriesBytes) / BytesTaken(bytesEach);
-    return points >= 0x1p63 ? UINT64_MAX : static_cast<std::uint64_t>(points);
+    return PointsTaking(available, BytesTaken(bytesEach));
+}
+
+std::uint64_t PointsOnDiskThatFit(std::uint64_t available)
+{
+    return PointsBesideADisk(available, kBytesTakenOnDisk);
 }
 
 LoadMemory::LoadMemory(Measure measure) : measure_(std::move(measure)) {}
@@ -56,18 +69,33 @@ std::uint64_t LoadMemory::Available() const
 {
     if (shared_)
         return shared_->load();
-    const std::optional<std::uint64_t> available = measure_ ? measure_() : AvailableMemory();
-    return available.value_or(UINT64_MAX);
+    return MemoryLeft(measure_);
 }
 
-bool LoadMemory::Fits(std::size_t count, std::uint64_t bytesEach) const
+bool LoadMemory::PointsFit(std::size_t count) const
+{
+    return Fits(count, BytesTaken(kBytesPerPoint));
+}
+
+bool LoadMemory::PointsFitOnDisk(std::size_t count) const
+{
+    return Fits(count, kBytesTakenOnDisk, Reserve::Spent);
+}
+
+bool LoadMemory::SortFits(std::size_t count) const
+{
+    return Fits(count, BytesTaken(kSortBytesPerPoint));
+}
+
+bool LoadMemory::Fits(std::size_t count, double bytesTaken, Reserve reserve) const
 {
     if (shared_)
-        return TakeShared(count, bytesEach);
-    if (count <= PointsThatFit(Available(), bytesEach))
+        return TakeShared(count, bytesTaken, reserve);
+    const auto fit = reserve == Reserve::Kept ? PointsTaking : PointsBesideADisk;
+    if (count <= fit(Available(), bytesTaken))
         return true;
     ValueArray::AwaitReleases();
-    return count <= PointsThatFit(Available(), bytesEach);
+    return count <= fit(Available(), bytesTaken);
 }
 
 SortRuns LoadMemory::RunsOfSort() const
@@ -80,13 +108,13 @@ SortRuns LoadMemory::RunsOfSort() const
     return {static_cast<std::size_t>(std::min<std::uint64_t>(points, SIZE_MAX)), kRunsMerged};
 }
 
-bool LoadMemory::TakeShared(std::size_t count, std::uint64_t bytesEach) const
+bool LoadMemory::TakeShared(std::size_t count, double bytesTaken, Reserve reserve) const
 {
-    const auto taken =
-        static_cast<std::uint64_t>(std::ceil(static_cast<double>(count) * BytesTaken(bytesEach))) + kSeriesBytes;
+    const auto fit = reserve == Reserve::Kept ? PointsTaking : PointsBesideADisk;
+    const auto taken = static_cast<std::uint64_t>(std::ceil(static_cast<double>(count) * bytesTaken)) + kSeriesBytes;
     std::uint64_t left = shared_->load();
     do {
-        if (count > PointsThatFit(left, bytesEach))
+        if (count > fit(left, bytesTaken))
             return false;
     } while (!shared_->compare_exchange_weak(left, left - std::min(left, taken)));
     return true;

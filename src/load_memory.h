@@ -1,5 +1,6 @@
 #pragma once
 
+#include "memory_left.h"
 #include "point_arrays.h"
 #include "sort_in_runs.h"
 
@@ -14,6 +15,10 @@
 // takes when available bytes are left: it keeps free what the points need besides once on the
 // chart, and room for the program to go on with.
 std::uint64_t PointsThatFit(std::uint64_t available, std::uint64_t bytesEach);
+// How many points on a disk-backed file a load takes when available bytes are left: their values
+// leave memory, but the page table entries that map them and their share of their series' index
+// of extremes stay, with what PointsThatFit keeps free.
+std::uint64_t PointsOnDiskThatFit(std::uint64_t available);
 
 // What a read may take of the memory left: the points of a file are stored only when they fit,
 // and sorted in memory only when their sort's scratch room fits too, else a run at a time, so
@@ -21,7 +26,7 @@ std::uint64_t PointsThatFit(std::uint64_t available, std::uint64_t bytesEach);
 class LoadMemory {
 public:
     // The bytes the process may still take, or none when not known.
-    using Measure = std::function<std::optional<std::uint64_t>()>;
+    using Measure = MemoryMeasure;
 
     // The memory left is asked of measure, or of the system (AvailableMemory) when it is empty,
     // each time it is wanted, since it shrinks as the points are stored.
@@ -38,9 +43,12 @@ public:
 
     // Whether the arrays of that many points fit; when they do not, asked once more after the
     // memory on its way back to the system (a sort's scratch room) is back.
-    bool PointsFit(std::size_t count) const { return Fits(count, kBytesPerPoint); }
+    bool PointsFit(std::size_t count) const;
+    // Whether what that many points on a disk take of memory fits (see PointsOnDiskThatFit),
+    // likewise.
+    bool PointsFitOnDisk(std::size_t count) const;
     // Whether sorting that many points fits, likewise.
-    bool SortFits(std::size_t count) const { return Fits(count, kSortBytesPerPoint); }
+    bool SortFits(std::size_t count) const;
     // How points whose sort does not fit are sorted in runs (sort_in_runs.h): each run as many
     // points as fit with their sort's scratch room and their own pages, which may be paged in
     // from a disk, and at least kLeastRunPoints, a sliver of the reserve, so that a sort on a
@@ -63,10 +71,14 @@ private:
     // Runs merged at a time: each a stream of reads that the disk interleaves.
     static constexpr std::size_t kRunsMerged = 64;
 
-    bool Fits(std::size_t count, std::uint64_t bytesEach) const;
-    // Takes the memory of count points of bytesEach bytes each from the shared bytes when it is
+    // Whether the reserve (ItemsThatFit) is kept free of the points or may be taken, as beside
+    // points on a disk (ItemsThatFitBesideADisk).
+    enum class Reserve { Kept, Spent };
+    // Whether count points fit that each take bytesTaken bytes of memory, all told.
+    bool Fits(std::size_t count, double bytesTaken, Reserve reserve = Reserve::Kept) const;
+    // Takes the memory of count points of bytesTaken bytes each from the shared bytes when it is
     // left there.
-    bool TakeShared(std::size_t count, std::uint64_t bytesEach) const;
+    bool TakeShared(std::size_t count, double bytesTaken, Reserve reserve) const;
 
     Measure measure_;
     std::shared_ptr<std::atomic<std::uint64_t>> shared_;

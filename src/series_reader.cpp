@@ -203,8 +203,10 @@ bool SeriesReader::ReadInTwoPasses(ChunkedParse& parse, const LoadMemory& memory
         return true;
     // Points that the memory left cannot hold go to a disk that takes them; with no such disk,
     // or under a limit on the address space, which a mapping counts against too, OnDisk throws
-    // std::bad_alloc, and the X values had go with it.
+    // std::bad_alloc, and the X values had go with it. Their index of extremes stays in memory.
     const bool inMemory = memory.PointsFit(lines);
+    if (!inMemory && !memory.PointsFitOnDisk(lines))
+        throw std::bad_alloc();
     const auto values = [&] { return inMemory ? ValueArray::Uninitialized(lines) : ValueArray::OnDisk(lines); };
     ValueArray x = values();
     read.points.Y = values();

@@ -59,6 +59,22 @@ std::uint64_t MemoryForRuns(std::uint64_t count)
     return low;
 }
 
+// The least memory figure under which count points on a disk keep their index in memory, and
+// nothing more: the shortest runs.
+std::uint64_t MemoryForIndexOnDisk(std::uint64_t count)
+{
+    std::uint64_t low = 0;
+    std::uint64_t high = std::uint64_t{1} << 50;
+    while (low < high) {
+        const std::uint64_t middle = low + (high - low) / 2;
+        if (PointsOnDiskThatFit(middle) >= count)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
 struct Timing {
     double read = 1e300;
     double sort = 0;
@@ -116,7 +132,8 @@ int main(int argc, char** argv)
         Report("in memory", inMemory, inMemory);
         Report("on a disk, runs of a quarter of the points",
                Measure(name, MemoryForRuns(static_cast<std::uint64_t>(points) / 4), points, kReads), inMemory);
-        Report("on a disk, the shortest runs (no memory left)", Measure(name, 0, points, kReads), inMemory);
+        Report("on a disk, the shortest runs (memory left for the index alone)",
+               Measure(name, MemoryForIndexOnDisk(static_cast<std::uint64_t>(points)), points, kReads), inMemory);
     }
     fs::remove(name);
     return 0;

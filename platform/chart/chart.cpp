@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "chart_view.h"
 #include "decimation_cache.h"
@@ -114,6 +115,14 @@ std::string TChart::LegendText(const TLineSeries& series) const
 
 void TChart::Prepare()
 {
+    arrangeSeries();
+    for (TLineSeries* series : series_)
+        if (series->Active() && series->Count() > 0)
+            series->shown_.prepare(series->points_, log_, memoryMeasure_);
+}
+
+void TChart::arrangeSeries()
+{
     std::vector<SeriesPoints*> alone;
     for (TLineSeries* series : series_)
         if (series->Active() && !series->points_.arranged() && series->points_.arrangesOnOneThread())
@@ -126,7 +135,6 @@ void TChart::Prepare()
         if (series->Active() && series->Count() > 0) {
             series->Prepare();
             series->TrimPoints();
-            series->shown_.prepare(series->points_, log_);
         }
     }
 }
@@ -152,13 +160,26 @@ std::optional<TChartRanges> TChart::AutomaticRanges() const
     return TChartRanges{range(*x, log_.x), range(*y, log_.y)};
 }
 
+// The copies for the new axes are made beside those for the axes before, which go only once
+// every one is made: a switch that finds no room for one leaves the chart as it was. Nothing
+// needs the copies for the axes before, so that a chart whose copies were refused can always
+// go back.
 void TChart::SetLogarithmic(LogAxes log)
 {
     if (log == log_)
         return;
+    arrangeSeries();
+    std::vector<std::pair<TLineSeries*, ShownPointsCache>> next;
+    for (TLineSeries* series : series_) {
+        if (series->Active() && series->Count() > 0) {
+            next.emplace_back(series, ShownPointsCache());
+            next.back().second.prepare(series->points_, log, memoryMeasure_);
+        }
+    }
+    for (auto& [series, shown] : next)
+        series->shown_ = std::move(shown);
     log_ = log;
     zoom_.reset();
-    Prepare();
     requestRepaint();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "classes.h"
 #include "graphics.h"
 #include "log_axis.h"
+#include "memory_left.h"
 #include "point_arrays.h"
 #include "series_points.h"
 #include "shown_points.h"
@@ -48,8 +50,9 @@ public:
 
     // Adds a point after every point whose X is not greater. Returns its position when it came
     // in ascending order (the last position); a point out of order is put in place together with
-    // the others by the next Prepare, and -1 is returned for it.
-    int AddXY(double x, double y)
+    // the others by the next Prepare, and -1 is returned for it. Positions of points are 64-bit:
+    // a series on a disk may hold more than 2^31 of them.
+    std::int64_t AddXY(double x, double y)
     {
         points_.add(x, y);
         if (!repaintAsked_) [[unlikely]]
@@ -59,13 +62,13 @@ public:
     // Adds a whole file's points at once, taking over their arrays: the same series as adding
     // each with AddXY in turn.
     void AddPoints(PointArrays points);
-    int Count() const noexcept { return static_cast<int>(points_.size()); }
+    std::int64_t Count() const noexcept { return static_cast<std::int64_t>(points_.size()); }
     // Puts the points in order and indexes them (TChart::Prepare does it for the series shown):
     // the reads of the points below are valid after it, until the next point comes.
     void Prepare();
     // The point at a position in ascending X; EListError outside 0..Count()-1.
-    double XValue(int index) const;
-    double YValue(int index) const;
+    double XValue(std::int64_t index) const;
+    double YValue(std::int64_t index) const;
 
     // The points, in order, for drawing.
     const SeriesPoints& Points() const noexcept { return points_; }
@@ -74,7 +77,7 @@ public:
 
 private:
     friend class TChart;
-    void checkIndex(int index) const;
+    void checkIndex(std::int64_t index) const;
     void changed();
 
     TChart* chart_ = nullptr;
@@ -156,9 +159,15 @@ public:
 
     // Logarithmic axes place values by their decimal logarithm and show only the points with a
     // place on them: those with X > 0 (Y > 0) on a logarithmic X (Y) axis. Changing an axis shows
-    // the automatic ranges again. The axes stay as they are when the series are freed.
+    // the automatic ranges again. The axes stay as they are when the series are freed. A series
+    // with points that have no place is shown from a copy of those that have (ShownPointsCache):
+    // when a copy fits neither in memory nor on a disk, SetLogarithmic throws std::bad_alloc and
+    // the axes, the zoom and the copies stay as they were; Prepare throws it likewise.
     LogAxes Logarithmic() const noexcept { return log_; }
     void SetLogarithmic(LogAxes log);
+    // What the copies of points for logarithmic axes ask for the memory left; empty (the
+    // default) asks the system.
+    void SetMemoryMeasure(MemoryMeasure measure) { memoryMeasure_ = std::move(measure); }
     // The points of an active series that the axes show, in order: all of them on linear axes.
     // Positions of points in the readout count among these.
     const SeriesPoints& ShownPoints(const TLineSeries& series) const;
@@ -171,6 +180,8 @@ private:
     void attach(TLineSeries& series);
     void detach(TLineSeries& series);
     void requestRepaint();
+    // The part of Prepare that does not depend on the axes: the active series in order, indexed.
+    void arrangeSeries();
     // The chart is being drawn: the next change asks for a repaint again.
     void markDrawn();
 
@@ -185,6 +196,7 @@ private:
     int height_ = 250;
     ZoomPan zoom_;
     LogAxes log_;
+    MemoryMeasure memoryMeasure_;
     std::unique_ptr<ChartView> view_;
     // What the last repaint decimated; made by the first one.
     std::unique_ptr<DecimationCache> decimated_;

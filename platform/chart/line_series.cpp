@@ -56,13 +56,13 @@ void TLineSeries::AddPoints(PointArrays points)
     changed();
 }
 
-double TLineSeries::XValue(int index) const
+double TLineSeries::XValue(std::int64_t index) const
 {
     checkIndex(index);
     return Points().x()[index];
 }
 
-double TLineSeries::YValue(int index) const
+double TLineSeries::YValue(std::int64_t index) const
 {
     checkIndex(index);
     return Points().y()[index];
@@ -74,7 +74,7 @@ void TLineSeries::Prepare()
         points_.arrange();
 }
 
-void TLineSeries::checkIndex(int index) const
+void TLineSeries::checkIndex(std::int64_t index) const
 {
     if (index < 0 || index >= Count())
         throw EListError(index);

@@ -22,7 +22,7 @@ std::optional<ChartPoint> NearestChartPoint(const TChart& chart, const Scale& x,
     const std::optional<NearestPoint> found = FindNearestPoint(points, x, y, query);
     if (!found)
         return std::nullopt;
-    return ChartPoint{positions[found->series], static_cast<int>(found->index)};
+    return ChartPoint{positions[found->series], static_cast<std::int64_t>(found->index)};
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -13,7 +14,7 @@ struct ChartPoint {
     // Position of the series among the chart's series, and of the point among the points the
     // chart's axes show of it (see TChart::ShownPoints).
     int series = 0;
-    int index = 0;
+    std::int64_t index = 0;
     friend bool operator==(const ChartPoint&, const ChartPoint&) = default;
 };
 

@@ -27,7 +27,7 @@ EOverflow::EOverflow() : Exception("Floating point overflow") {}
 
 EAbort::EAbort() : Exception("Operation aborted") {}
 
-EListError::EListError(int index)
+EListError::EListError(std::int64_t index)
     : Exception(Joined("List index out of bounds (", std::to_string(index), ")"))
 {
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -44,7 +45,7 @@ public:
 // "List index out of bounds (index)".
 class EListError : public Exception {
 public:
-    explicit EListError(int index);
+    explicit EListError(std::int64_t index);
 };
 
 // The user's regional settings that number conversion follows.

@@ -4,12 +4,14 @@
 Two kinds of limit: a process memory limit (prlimit --as), under which an allocation fails, a
 mapping of points on a disk too, and a memory control group, under which the system would rather
 kill the program than fail an allocation, with no disk to take the points. The box is read
-through accessibility.
+through accessibility. The copies of the points that a logarithmic axis shows go where the
+points would, or the axis is refused with the same box.
 """
 
 import os
 import subprocess
 import tempfile
+import time
 import unittest
 
 import accessibility
@@ -213,18 +215,46 @@ class MemoryLimit(unittest.TestCase):
         self.session.move_mouse(screen.width - 1, screen.height - 1)
         return self.session.window_shot(self.window).tobytes()
 
-    def assert_loads_whole_on_a_disk(self, names, point_bytes):
-        """In a memory control group of 600 MB, the points that the group cannot hold go to a
+    def settled_picture(self, unlike):
+        """The window's pixels once they differ from unlike and stay the same for half a second."""
+        def look():
+            first = self.picture_with_the_pointer_away()
+            if first == unlike:
+                return None
+            time.sleep(0.5)
+            return first if self.picture_with_the_pointer_away() == first else None
+        return wait_for(look, 120, "the picture to change and settle")
+
+    def logarithmic_x(self):
+        """Puts the keyboard on the chart and turns its X axis logarithmic (G): the picture then,
+        with the chart's focus frame. Fails if a box tells of an error or the program ends."""
+        self.session.focus(self.window)
+        unfocused = self.picture_with_the_pointer_away()
+        self.session.key("Tab")
+        linear = self.settled_picture(unfocused)
+        self.session.key("g")
+        wait_for(lambda: not self.session.running() or self.reader.window("alert", TITLE)
+                 or self.picture_with_the_pointer_away() != linear, 240, "the logarithmic axis")
+        self.assertTrue(self.session.running(), f"the program ended with {self.session.program.returncode}")
+        alert = self.reader.window("alert", TITLE)
+        if alert is not None:
+            self.fail(f"the logarithmic axis was refused with {accessibility.texts(alert)}")
+        return self.settled_picture(linear)
+
+    def assert_loads_whole_on_a_disk(self, names, point_bytes, logarithmic_x=False, limit=600 * MB):
+        """In a memory control group of that limit, the points that the group cannot hold go to a
         disk: the build's folder, on a disk wherever the project is built, named as the
         temporary folder. The load is whole, draws what the load in memory draws, and Free All
-        gives the disk space back."""
+        gives the disk space back. With logarithmic_x, G then shows the points with X > 0 from
+        copies of them, which go to the disk as well, and draw what the copies in memory draw."""
         # The same load in memory first: on the disk it draws the same picture.
         self.start()
         self.load_all()
         in_memory = self.picture_with_the_pointer_away()
+        if logarithmic_x:
+            logarithmic_in_memory = self.logarithmic_x()
         self.session.choose(self.window, "alt+f", "e", wait_closed=False)
         self.assertEqual(self.session.wait_exit(), 0)
-        limit = 600 * MB
         group = self.memory_group(limit)
         disk = os.path.dirname(os.path.abspath(harness.executable()))
         self.start(launcher=control_groups.launcher(group), env={"TMPDIR": disk})
@@ -236,6 +266,11 @@ class MemoryLimit(unittest.TestCase):
                            "the points are not on the disk")
         self.assertFalse([name for name in os.listdir(disk) if name.startswith(".seriesplot")],
                          "a file of points has a name")
+        if logarithmic_x:
+            points_mapped = mapped_from(self.session.program.pid, disk)
+            self.assertTrue(self.logarithmic_x() == logarithmic_in_memory, "the picture of the copies in memory")
+            self.assertGreater(mapped_from(self.session.program.pid, disk) - points_mapped, point_bytes - limit,
+                               "the copies are not on the disk")
         self.session.choose(self.window, "alt+f", "f")
         wait_for(lambda: self.enabled("Load Series"), 60, "Free All Series to end")
         # With no mapping of them left, the files are gone with their disk space.
@@ -245,6 +280,42 @@ class MemoryLimit(unittest.TestCase):
 
     def test_a_memory_control_group_with_a_disk(self):
         self.assert_loads_whole_on_a_disk(NAMES, POINT_BYTES)
+
+    def test_logarithmic_x_beyond_a_memory_control_group_copies_the_points_shown_to_a_disk(self):
+        # X from 0: a logarithmic X axis shows all points but the first of each file, from copies
+        # of 384 MB in all, which a group of 300 MB cannot hold beside the points.
+        for name in NAMES[3:]:
+            os.remove(os.path.join(self.directory, name))
+        self.assert_loads_whole_on_a_disk(NAMES[:3], POINT_BYTES * 3 // len(NAMES), logarithmic_x=True,
+                                          limit=300 * MB)
+
+    def test_logarithmic_x_without_room_for_the_copies_says_out_of_memory_and_keeps_the_axes(self):
+        # Three files whose points the group holds, in memory, and not a copy of them beside.
+        names = NAMES[:3]
+        for name in NAMES[3:]:
+            os.remove(os.path.join(self.directory, name))
+        group = self.memory_group(600 * MB)
+        self.start(launcher=control_groups.launcher(group), env=NO_DISK)
+        self.load_all()
+        self.assertEqual(self.file_items(), list(names))
+        self.session.focus(self.window)
+        unfocused = self.picture_with_the_pointer_away()
+        self.session.key("Tab")
+        linear = self.settled_picture(unfocused)
+        self.session.key("g")
+        alert = wait_for(lambda: self.reader.window("alert", TITLE) or not self.session.running(),
+                         timeout=120, what="the error box")
+        self.assertTrue(self.session.running(), f"the program ended with {self.session.program.returncode}")
+        self.assertIn("Out of memory.", accessibility.texts(alert))
+        box, _ = self.session.wait_for_modal_dialog()
+        self.session.focus(box)
+        self.session.press_enter()
+        self.session.wait_for_no_dialog()
+        self.session.focus(self.window)
+        wait_for(lambda: self.picture_with_the_pointer_away() in (linear, unfocused), 30,
+                 "the linear axes as they were")
+        self.session.choose(self.window, "alt+f", "e", wait_closed=False)
+        self.assertEqual(self.session.wait_exit(), 0)
 
     def test_a_file_in_descending_x_beyond_a_memory_control_group_sorted_on_a_disk(self):
         # 4.8e7 points, 768 MB of them: neither they nor their sort fit in the group, which

@@ -22,20 +22,32 @@ std::string Named(const char* reader, const ReaderInput& input, const std::strin
     return header + difference;
 }
 
-}  // namespace
-
-std::uint64_t LeastMemoryFor(std::uint64_t count, std::uint64_t bytesEach)
+// The least memory left of which fits(memory) holds count points.
+template <typename Fits>
+std::uint64_t LeastMemory(std::uint64_t count, const Fits& fits)
 {
     std::uint64_t low = 0;
     std::uint64_t high = UINT64_MAX / 2;
     while (low < high) {
         const std::uint64_t middle = low + (high - low) / 2;
-        if (PointsThatFit(middle, bytesEach) >= count)
+        if (fits(middle) >= count)
             high = middle;
         else
             low = middle + 1;
     }
     return low;
+}
+
+}  // namespace
+
+std::uint64_t LeastMemoryFor(std::uint64_t count, std::uint64_t bytesEach)
+{
+    return LeastMemory(count, [bytesEach](std::uint64_t memory) { return PointsThatFit(memory, bytesEach); });
+}
+
+std::uint64_t LeastMemoryOnDiskFor(std::uint64_t count)
+{
+    return LeastMemory(count, [](std::uint64_t memory) { return PointsOnDiskThatFit(memory); });
 }
 
 std::optional<std::uint64_t> MemoryForTwoPasses(const ReaderInput& input, const ReadOutcome& expected)

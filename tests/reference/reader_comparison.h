@@ -10,6 +10,8 @@
 
 // The least memory left in which a load takes count points of bytesEach bytes each.
 std::uint64_t LeastMemoryFor(std::uint64_t count, std::uint64_t bytesEach);
+// The least memory left in which a load takes count points on a disk: what they keep in memory.
+std::uint64_t LeastMemoryOnDiskFor(std::uint64_t count);
 
 // The memory left that sends every file of the input to a read in two passes: just below the
 // room that a read in one pass takes for the smallest of them. None when that little memory

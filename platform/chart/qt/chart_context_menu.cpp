@@ -171,12 +171,14 @@ void ChartContextMenu::addAxisItems()
         action->setCheckable(true);
         action->setShortcut(QKeySequence(key));
         action->setShortcutContext(Qt::WidgetShortcut);
-        connect(action, &QAction::triggered, this, [this, axis] {
+        // A switch refused (no room for the points shown) keeps the axes, and the item's check.
+        connect(action, &QAction::triggered, this, [this, action, axis] {
             Application->HandleEvent([&] {
                 LogAxes log = chart_.Logarithmic();
                 log.*axis = !(log.*axis);
                 chart_.SetLogarithmic(log);
             });
+            action->setChecked(chart_.Logarithmic().*axis);
         });
         connect(menu_, &QMenu::aboutToShow, action, [this, action, axis] { action->setChecked(chart_.Logarithmic().*axis); });
         widget_.addAction(action);

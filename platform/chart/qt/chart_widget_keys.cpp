@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 #include "chart_layout.h"
@@ -130,8 +131,8 @@ void ChartWidget::stepReadout(int step)
         from.reset();
     std::optional<ChartPoint> next;
     if (from) {
-        const int last = static_cast<int>(chart_.ShownPoints(*chart_.Series(from->point.series)).size()) - 1;
-        next = ChartPoint{from->point.series, std::clamp(from->point.index + step, 0, last)};
+        const auto last = static_cast<std::int64_t>(chart_.ShownPoints(*chart_.Series(from->point.series)).size()) - 1;
+        next = ChartPoint{from->point.series, std::clamp<std::int64_t>(from->point.index + step, 0, last)};
     } else {
         next = firstPointInView(step, layout);
     }
@@ -158,9 +159,9 @@ std::optional<ChartPoint> ChartWidget::firstPointInView(int step, const ChartLay
         const double* from = std::partition_point(x, end, [&](double v) { return v < view.Minimum; });
         const double* to = std::partition_point(from, end, [&](double v) { return v <= view.Maximum; });
         if (from < to)
-            return ChartPoint{s, static_cast<int>((step > 0 ? from : to - 1) - x)};
+            return ChartPoint{s, (step > 0 ? from : to - 1) - x};
         if (!first)
-            first = ChartPoint{s, step > 0 ? 0 : static_cast<int>(points.size()) - 1};
+            first = ChartPoint{s, step > 0 ? 0 : static_cast<std::int64_t>(points.size()) - 1};
     }
     return first;
 }
@@ -221,7 +222,7 @@ std::optional<ChartPoint> ChartWidget::nearestInSeries(int s, double x) const
     const double* after = std::partition_point(xs, end, [&](double v) { return v < x; });
     if (after == end || (after > xs && x - after[-1] <= *after - x))
         --after;
-    return ChartPoint{s, static_cast<int>(after - xs)};
+    return ChartPoint{s, after - xs};
 }
 
 void ChartWidget::focusInEvent(QFocusEvent* event)

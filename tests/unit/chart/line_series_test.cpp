@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <random>
@@ -129,11 +130,12 @@ TEST(LineSeries, AddXYReturnsThePositionOfAPointInOrder)
     EXPECT_EQ(series.AddXY(5, 50), 4);
 }
 
+// Positions are 64-bit: 2^32, which an int would take for 0, is no position of a single point.
 TEST(LineSeries, PositionsOutsideThePointsRaiseListErrors)
 {
     TLineSeries series(nullptr);
     series.AddXY(1, 1);
-    for (int index : {-1, 1, 7}) {
+    for (const std::int64_t index : {std::int64_t{-1}, std::int64_t{1}, std::int64_t{7}, std::int64_t{1} << 32}) {
         try {
             series.XValue(index);
             ADD_FAILURE() << index;

@@ -293,6 +293,51 @@ TEST(SeriesReader, RefusesPointsThatDoNotFitInTheMemoryLeftNorOnADisk)
     EXPECT_EQ(enough.points.Count, 3u);
 }
 
+// Points on a disk leave memory, their index of extremes does not: a file whose index does not
+// fit in the memory left is refused, with no file of points left behind, though a disk takes
+// the points.
+TEST(SeriesReader, RefusesPointsOnADiskWhoseIndexDoesNotFitInTheMemoryLeft)
+{
+    const DiskFolder disk;
+    SKIP_UNLESS_DISK_AND_MEMORY_FOLDERS(disk);
+    ScratchDirectory scratch;
+    constexpr std::size_t kLines = 50'000;
+    ScratchDirectory::WriteFile("s1.dat", Lines(kLines, 0, 1));
+    const FileEnvironment onDisk(disk.Path().c_str(), kMemoryFolder.c_str(), nullptr);
+    const auto withMemory = [](std::uint64_t bytes) {
+        return SeriesReader({1 << 12, 2, [bytes] { return std::optional<std::uint64_t>(bytes); }, {}}).Read("s1.dat");
+    };
+    const std::uint64_t least = LeastMemoryOnDiskFor(kLines);
+    EXPECT_GT(least, std::uint64_t(kLines * SeriesPoints::kIndexBytesPerPoint));
+    const SeriesFileRead tooLittle = withMemory(least - 1);
+    EXPECT_EQ(tooLittle.points.Count, 0u);
+    EXPECT_THROW(std::rethrow_exception(tooLittle.failure), std::bad_alloc);
+    EXPECT_TRUE(disk.Empty());
+    const SeriesFileRead enough = withMemory(least);
+    EXPECT_FALSE(enough.failure);
+    EXPECT_EQ(enough.points.Count, kLines);
+    EXPECT_LT(least, LeastMemoryFor(kLines, 16)) << "the points were on the disk";
+}
+
+// Under a memory control group, a load of points on a disk keeps in memory their index of
+// extremes and the page tables that map them (3e8 points keep some 180 MB). Counts of up to
+// 2^20, whole blocks at every level, are indexed; larger ones take what 2^20 take, point for
+// point.
+TEST(SeriesReader, TakesOnlyPointsOnADiskWhoseIndexFitsInTheMemoryLeft)
+{
+    double indexPerPoint = 0;
+    for (const std::uint64_t count : {1ull, 33ull, 4097ull, 1ull << 20, 300'000'000ull, 3'000'000'000ull}) {
+        if (count <= 1ull << 20) {
+            SeriesPoints points;
+            points.addAll(ValueArray::Uninitialized(count), ValueArray::Uninitialized(count), {0, 0}, true);
+            points.arrange();
+            indexPerPoint = double(points.bytes() - 2 * sizeof(double) * count) / double(count);
+        }
+        const auto kept = std::uint64_t(indexPerPoint * double(count)) + 2 * sizeof(double) * count / 512;
+        EXPECT_GE(LeastMemoryOnDiskFor(count), kept) << count << " points";
+    }
+}
+
 // A file whose points do not fit in the memory left reads, on a disk, as it reads in memory: the
 // same points, the same failure, and nothing of it left in the disk's folder. Without the disk
 // the same read is refused, so the points read here were on it.
@@ -301,12 +346,16 @@ TEST(SeriesReader, PointsBeyondTheMemoryLeftReadOnADiskAsInMemory)
     const DiskFolder disk;
     SKIP_UNLESS_DISK_AND_MEMORY_FOLDERS(disk);
     ScratchDirectory scratch;
-    const auto noMemory = [] { return std::optional<std::uint64_t>(0); };
     for (const PassesCase& passesCase : kPassesCases) {
         // Points out of order are sorted on the disk too, in runs that need no memory left.
         if (passesCase.text.empty())
             continue;
         ScratchDirectory::WriteFile("s1.dat", passesCase.text);
+        // Memory for what points on a disk keep in memory (their index) and no more, for every
+        // line the file has, whatever ends its lines.
+        const auto breaks = std::ranges::count_if(passesCase.text, [](char c) { return c == '\n' || c == '\r'; });
+        const std::uint64_t memory = LeastMemoryOnDiskFor(breaks + 1);
+        const auto noMemory = [memory] { return std::optional<std::uint64_t>(memory); };
         const ReadOutcome expected = InXOrder(ReferenceRead({passesCase.text}, '.'));
         for (const Forcing forcing : {Forcing{1, 1}, Forcing{3, 2}, Forcing{64, 8}, Forcing{1 << 20, 0}}) {
             SCOPED_TRACE(passesCase.name + " in chunks of "s + std::to_string(forcing.chunkSize) + " bytes");

@@ -79,7 +79,8 @@ std::string ArraysDifference(const PointArrays& expected, const PointArrays& act
 
 }  // namespace
 
-// Memory left for no point (the points on the disk, the runs the shortest), for the points but
+// Memory left for no point but the index of them all (the points on the disk, the runs the
+// shortest), for the points but
 // not their sort (the points in memory, runs of about half of them), and for runs that do not
 // divide the count (the points on the disk).
 TEST(SortOnDisk, PointsOutOfOrderBeyondTheMemoryLeftSortAsInMemory)
@@ -98,7 +99,8 @@ TEST(SortOnDisk, PointsOutOfOrderBeyondTheMemoryLeftSortAsInMemory)
         std::uint64_t bytes;
         bool holdsThePoints;
     };
-    const MemoryLeft memories[] = {{0, false}, {LeastMemoryFor(kLines, 16), true}, {LeastMemoryFor(23'456, 34), false}};
+    const MemoryLeft memories[] = {
+        {LeastMemoryOnDiskFor(kLines), false}, {LeastMemoryFor(kLines, 16), true}, {LeastMemoryFor(23'456, 34), false}};
     for (const DiskSortCase& sortCase : cases) {
         ScratchDirectory::WriteFile("s1.dat", sortCase.text);
         const ReadOutcome expected = InXOrder(ReferenceRead({sortCase.text}, '.'));
@@ -166,7 +168,7 @@ TEST(SortOnDisk, CancelKeepsWhatWasReadInOrder)
     ScratchDirectory::WriteFile("s1.dat", text);
     const std::uint64_t size = std::filesystem::file_size("s1.dat");
     const FileEnvironment onDisk(disk.Path().c_str(), kMemoryFolder.c_str(), nullptr);
-    SeriesReader reader({1 << 12, 1, [] { return Memory(0); }, {}});
+    SeriesReader reader({1 << 12, 1, [] { return Memory(LeastMemoryOnDiskFor(12 * kLines)); }, {}});
 
     int sortingCalls = 0;
     bool readAfterSorting = false;
