@@ -806,13 +806,14 @@ TEST(SeriesLoad, CancelKeepsWhatWasReadInOrderAndTheSortShows)
 }
 
 // Cancelled when the memory left no longer holds the sort of what was read, nor a disk the sort
-// in runs: the points go, and the read says why, where a cancelled read says nothing.
+// in runs: the points go, and the read says why, where a cancelled read says nothing. Blocks of
+// five lines put points out of order in the first chunk, however few chunks are read by then.
 TEST(SeriesReader, CancelledWithoutRoomToSortWhatWasReadFailsOutOfMemory)
 {
     if (!IsTmpfs(kMemoryFolder))
         GTEST_SKIP() << kMemoryFolder << " is not in memory";
     ScratchDirectory scratch;
-    ScratchDirectory::WriteFile("s1.dat", RepeatedBlocks(400'000, 100));
+    ScratchDirectory::WriteFile("s1.dat", RepeatedBlocks(400'000, 5));
     const FileEnvironment noDisk(kMemoryFolder.c_str(), kMemoryFolder.c_str(), nullptr);
     std::atomic<bool> cancelled{false};
     SeriesReader reader(
