@@ -99,6 +99,9 @@ public:
     // above. A caller that knows where it will look a few columns on overlaps those cache misses
     // with its work on this one.
     void prefetchAround(std::size_t position) const;
+    // The extremes of the blocks of a level of the index, kBlockSizes[level] points each (the
+    // last perhaps partial); valid after arrange(), empty when the index could not be had.
+    const BlockExtremes& blocks(std::size_t level) const noexcept { return levels_[level]; }
     // The lowest and highest Y of all points; none for an empty series.
     std::optional<TAxisRange> yRange() const
     {
