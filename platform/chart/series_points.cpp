@@ -114,7 +114,7 @@ constexpr std::size_t kBlocksPerPiece = std::size_t(1) << 13;
 
 bool SeriesPoints::arrangesOnOneThread() const noexcept
 {
-    return !unsorted_ && x_.size() <= kBlockSize * kBlocksPerPiece;
+    return !unsorted_ && (x_.size() <= kBlockSize * kBlocksPerPiece || smallestFrom_ == x_.size());
 }
 
 // Rebuilds, level by level, the blocks from the first one that holds a point not yet indexed;
@@ -153,8 +153,10 @@ void SeriesPoints::indexSmallest(std::size_t from)
     BlockExtremes& smallest = levels_[0];
     const auto indexPiece = [&](std::size_t piece) {
         const std::size_t end = std::min(smallest.size(), from + (piece + 1) * kBlocksPerPiece);
-        for (std::size_t b = from + piece * kBlocksPerPiece; b < end; ++b)
-            smallest.set(b, ExtremesOfBlock(y_.data() + b * kBlockSize, std::min(n, (b + 1) * kBlockSize) - b * kBlockSize));
+        for (std::size_t b = from + piece * kBlocksPerPiece; b < end; ++b) {
+            const std::size_t first = b * kBlockSize;
+            smallest.set(b, ExtremesOfBlock(y_.data() + first, std::min(n, first + kBlockSize) - first));
+        }
     };
     const std::size_t pieces = RoundUp(smallest.size() - from, kBlocksPerPiece) / kBlocksPerPiece;
     if (pieces > 1)

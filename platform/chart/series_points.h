@@ -65,8 +65,9 @@ public:
     bool arranged() const noexcept { return !unsorted_ && blocksFrom_ == x_.size(); }
     void arrange();
     // Whether arrange() runs on the calling thread alone, handing nothing to the chart's shared
-    // threads: points in order, few enough to index in one piece. Such points may be arranged
-    // on those threads, side by side with others.
+    // threads: points in order, few enough to index in one piece, or given the smallest level
+    // of their index, from which the levels above are built on one thread. Such points may be
+    // arranged on those threads, side by side with others.
     bool arrangesOnOneThread() const noexcept;
     // Gives back the growth slack of the arrays.
     void trim();

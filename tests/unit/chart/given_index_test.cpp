@@ -81,7 +81,8 @@ std::string IndexDifference(const SeriesPoints& given, const SeriesPoints& built
 // A series of the first count points, given their smallest level or not.
 void Fill(SeriesPoints& points, std::size_t count, bool given)
 {
-    points.addAll(Values(count, XAt), Values(count, YAt), YRangeOf(count), true, given ? SmallestOf(count) : BlockExtremes());
+    points.addAll(Values(count, XAt), Values(count, YAt), YRangeOf(count), true,
+                  given ? SmallestOf(count) : BlockExtremes());
 }
 
 }  // namespace
@@ -89,8 +90,8 @@ void Fill(SeriesPoints& points, std::size_t count, bool given)
 TEST(GivenIndex, IsTheIndexBuiltFromThePointsAndStaysSoAsPointsAreAdded)
 {
     // Up to more than one piece of the smallest level on the chart's threads.
-    for (const std::size_t count : {std::size_t{1}, kBlock - 1, kBlock, kBlock + 1, std::size_t{257}, std::size_t{70001},
-                                    std::size_t{300000}}) {
+    for (const std::size_t count :
+         {std::size_t{1}, kBlock - 1, kBlock, kBlock + 1, std::size_t{257}, std::size_t{70001}, std::size_t{300000}}) {
         SCOPED_TRACE(std::to_string(count) + " points");
         SeriesPoints given;
         SeriesPoints built;

@@ -74,7 +74,8 @@ std::string BlocksDifference(const PointArrays& points)
     if (points.Blocks.size() != expected.size())
         return std::to_string(points.Blocks.size()) + " blocks for " + std::to_string(points.Count) + " points";
     for (std::size_t b = 0; b < expected.size(); ++b)
-        if (!Same(points.Blocks[b].Minimum, expected[b].Minimum) || !Same(points.Blocks[b].Maximum, expected[b].Maximum))
+        if (!Same(points.Blocks[b].Minimum, expected[b].Minimum) ||
+            !Same(points.Blocks[b].Maximum, expected[b].Maximum))
             return "block " + std::to_string(b) + " of " + std::to_string(expected.size()) + ": " +
                    std::to_string(points.Blocks[b].Minimum) + ".." + std::to_string(points.Blocks[b].Maximum) +
                    " where the series has " + std::to_string(expected[b].Minimum) + ".." +
