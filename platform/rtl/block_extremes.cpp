@@ -41,4 +41,9 @@ void BlockExtremes::shrink(std::size_t count) noexcept
 {
     values_.shrink(2 * count);
     size_ = count;
+    // Room from malloc goes back to it too; when it cannot, the room stays.
+    try {
+        values_.trim();
+    } catch (const std::bad_alloc&) {
+    }
 }

@@ -79,8 +79,8 @@ public:
     // count blocks, the first of them as they were; the room grows by doubling. Throws
     // std::bad_alloc when more room is not to be had, the blocks left as they were.
     void resize(std::size_t count);
-    // Keeps the first count blocks (count at most size()), and gives back the room past them as
-    // ValueArray::shrink does.
+    // Keeps the first count blocks (count at most size()), and gives back the room past them:
+    // mapped room as ValueArray::shrink does, room from malloc as ValueArray::trim does.
     void shrink(std::size_t count) noexcept;
     std::size_t capacityBytes() const noexcept { return values_.capacityBytes(); }
 
