@@ -177,11 +177,8 @@ TEST(ExtremesWhileParsingCancelled, AreTheBlocksOfThePointsKept)
     for (const Storage storage : {Storage::OnePass, Storage::TwoPasses})
         for (const Forcing forcing : {Forcing{64, 1}, Forcing{100, 2}, Forcing{256, 4}}) {
             SCOPED_TRACE(std::string(NameOf(storage)) + ", chunks of " + std::to_string(forcing.chunkSize));
-            int calls = 0;
             const SeriesFileRead read = SeriesReader(OptionsFor(storage, forcing, text.size()))
-                                            .Read("s1.dat", [&calls](std::uint64_t, std::uint64_t) {
-                                                return ++calls < 2;
-                                            });
+                                            .Read("s1.dat", [](std::uint64_t, std::uint64_t) { return false; });
             if (read.failure) {
                 EXPECT_THROW(std::rethrow_exception(read.failure), EAbort);
                 cancelled += read.points.Count < 200000;
