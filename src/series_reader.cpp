@@ -162,6 +162,8 @@ void SeriesReader::ReadOpenFile(const ReadOnlyFile& file, const StepWaiting& wai
     std::vector<ChunkPoints> chunks;
     const std::uint64_t pointsAvailable = spares != nullptr && file.Size() > 0 ? memory.PointsAvailable() : 0;
     const std::size_t room = LoadMemory::RoomForOnePass(file.Size(), pointsAvailable, read.points);
+    if (room > 0)
+        read.points.Blocks = BlockExtremes::ForPoints(room);
     const bool parsed = room > 0 ? ReadInOnePass(parse, room, pointsAvailable, spares, chunks, read)
                                  : ReadInTwoPasses(parse, memory, chunks, read);
     parse.Trim(chunks);
@@ -173,8 +175,11 @@ void SeriesReader::ReadOpenFile(const ReadOnlyFile& file, const StepWaiting& wai
     const bool cancelled = !parsed && !read.failure;
     if (cancelled)
         read.failure = std::make_exception_ptr(EAbort());
-    if (!read.points.Ascending)
+    if (!read.points.Ascending) {
+        // The blocks taken in file order hold other points once those are sorted.
+        read.points.Blocks = {};
         SortRead(read, cancelled, memory, waiting, file.Size(), pool);
+    }
     read.points.Ascending = true;
 }
 
@@ -211,6 +216,9 @@ bool SeriesReader::ReadInTwoPasses(ChunkedParse& parse, const LoadMemory& memory
     ValueArray x = values();
     read.points.Y = values();
     read.points.X = std::move(x);
+    // The blocks of extremes stay in memory, whether the points do or go to a disk: the chart
+    // reads them at every repaint.
+    read.points.Blocks = BlockExtremes::ForPoints(lines);
     chunks = parse.PlaceChunks(read.points);
     if (!parse.Parse(chunks))
         return false;

@@ -97,7 +97,7 @@ long MajorFaults()
 // 0 on, the first without one on a logarithmic X axis), on a disk-backed file.
 PointArrays PointsOnDisk(std::size_t n, double firstX)
 {
-    PointArrays points{ValueArray::OnDisk(n), ValueArray::OnDisk(n), n, true, 0, 0};
+    PointArrays points{ValueArray::OnDisk(n), ValueArray::OnDisk(n), n, true, 0, 0, {}};
     std::mt19937 random(1);
     std::uniform_real_distribution<double> noise(-10, 10);
     points.YMinimum = points.YMaximum = 150;

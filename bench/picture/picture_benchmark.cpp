@@ -30,7 +30,7 @@ constexpr QSize kPicture(3840, 2160);
 
 PointArrays Noise(std::size_t count)
 {
-    PointArrays points{ValueArray::Uninitialized(count), ValueArray::Uninitialized(count), count};
+    PointArrays points{ValueArray::Uninitialized(count), ValueArray::Uninitialized(count), count, true, 0, 0, {}};
     std::mt19937_64 random(42);
     std::uniform_real_distribution<double> noise(-1, 1);
     for (std::size_t i = 0; i < count; ++i) {

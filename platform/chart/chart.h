@@ -59,8 +59,8 @@ public:
             changed();
         return points_.inOrder() ? Count() - 1 : -1;
     }
-    // Adds a whole file's points at once, taking over their arrays: the same series as adding
-    // each with AddXY in turn.
+    // Adds a whole file's points at once, taking over their arrays, and the smallest level of
+    // their index when the read took it: the same series as adding each with AddXY in turn.
     void AddPoints(PointArrays points);
     std::int64_t Count() const noexcept { return static_cast<std::int64_t>(points_.size()); }
     // Puts the points in order and indexes them (TChart::Prepare does it for the series shown):

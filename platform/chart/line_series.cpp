@@ -52,7 +52,8 @@ void TLineSeries::AddPoints(PointArrays points)
         return;
     points.X.truncate(points.Count);
     points.Y.truncate(points.Count);
-    points_.addAll(std::move(points.X), std::move(points.Y), {points.YMinimum, points.YMaximum}, points.Ascending);
+    points_.addAll(std::move(points.X), std::move(points.Y), {points.YMinimum, points.YMaximum}, points.Ascending,
+                   std::move(points.Blocks));
     changed();
 }
 

@@ -8,13 +8,22 @@
 #include "sort_by_x.h"
 #include "worker_pool.h"
 
+namespace {
+
+std::size_t RoundUp(std::size_t i, std::size_t step)
+{
+    return (i + step - 1) / step * step;
+}
+
+}  // namespace
+
 void SeriesPoints::markUnsorted() noexcept
 {
     unsorted_ = true;
     unsortedFrom_ = x_.size();
 }
 
-void SeriesPoints::addAll(ValueArray x, ValueArray y, TAxisRange yRange, bool ascending)
+void SeriesPoints::addAll(ValueArray x, ValueArray y, TAxisRange yRange, bool ascending, BlockExtremes smallest)
 {
     if (x.empty())
         return;
@@ -29,6 +38,11 @@ void SeriesPoints::addAll(ValueArray x, ValueArray y, TAxisRange yRange, bool as
     unsorted_ = !ascending;
     unsortedFrom_ = 0;
     blocksFrom_ = 0;
+    smallestFrom_ = 0;
+    if (ascending && smallest.size() == RoundUp(x_.size(), kBlockSize) / kBlockSize) {
+        levels_[0] = std::move(smallest);
+        smallestFrom_ = x_.size();
+    }
 }
 
 void SeriesPoints::arrange()
@@ -59,6 +73,7 @@ void SeriesPoints::putInOrder()
     const std::size_t firstMoved = mergeTail();
     unsorted_ = false;
     blocksFrom_ = std::min(blocksFrom_, firstMoved / kBlockSize * kBlockSize);
+    smallestFrom_ = std::min(smallestFrom_, blocksFrom_);
 }
 
 // Sorts the points that came out of order and merges them, from the back, into the points
@@ -91,11 +106,6 @@ std::size_t SeriesPoints::mergeTail()
 
 namespace {
 
-std::size_t RoundUp(std::size_t i, std::size_t step)
-{
-    return (i + step - 1) / step * step;
-}
-
 // Smallest blocks indexed by one task: a quarter of a million points, enough to be worth handing
 // to another core and few enough that every core gets some of a series of millions.
 constexpr std::size_t kBlocksPerPiece = std::size_t(1) << 13;
@@ -104,13 +114,13 @@ constexpr std::size_t kBlocksPerPiece = std::size_t(1) << 13;
 
 bool SeriesPoints::arrangesOnOneThread() const noexcept
 {
-    return !unsorted_ && x_.size() <= kBlockSize * kBlocksPerPiece;
+    return !unsorted_ && (x_.size() <= kBlockSize * kBlocksPerPiece || smallestFrom_ == x_.size());
 }
 
-// Rebuilds, level by level, the blocks from the first one that holds a point not yet indexed,
-// the smallest level, which reads every point, on every core. When the index cannot be
-// allocated the points are drawn without it (their extremes scanned), and it is tried again
-// the next time the points are read.
+// Rebuilds, level by level, the blocks from the first one that holds a point not yet indexed;
+// the smallest level, which reads every point, on every core, from the first block that it was
+// not handed. When the index cannot be allocated the points are drawn without it (their
+// extremes scanned), and it is tried again the next time the points are read.
 void SeriesPoints::updateBlocks()
 {
     const std::size_t n = x_.size();
@@ -122,20 +132,30 @@ void SeriesPoints::updateBlocks()
         for (std::size_t k = 0; k < kLevels; ++k)
             levels_[k].resize(RoundUp(n, kBlockSizes[k]) / kBlockSizes[k]);
     } catch (const std::bad_alloc&) {
-        for (std::vector<TAxisRange>& level : levels_)
-            std::vector<TAxisRange>().swap(level);
+        for (BlockExtremes& level : levels_)
+            level = {};
         blocksFrom_ = 0;
+        smallestFrom_ = 0;
         return;
     }
-    std::vector<TAxisRange>& smallest = levels_[0];
-    const std::size_t from = blocksFrom_ / kBlockSize;
+    const std::size_t indexed = std::max(blocksFrom_, smallestFrom_);
+    if (indexed < n)
+        indexSmallest(indexed / kBlockSize);
+    indexAbove(blocksFrom_);
+    blocksFrom_ = n;
+    smallestFrom_ = 0;
+}
+
+// The smallest blocks from block from on, from the points.
+void SeriesPoints::indexSmallest(std::size_t from)
+{
+    const std::size_t n = x_.size();
+    BlockExtremes& smallest = levels_[0];
     const auto indexPiece = [&](std::size_t piece) {
         const std::size_t end = std::min(smallest.size(), from + (piece + 1) * kBlocksPerPiece);
         for (std::size_t b = from + piece * kBlocksPerPiece; b < end; ++b) {
-            double low = y_[b * kBlockSize];
-            double high = low;
-            scan(b * kBlockSize + 1, std::min(n, (b + 1) * kBlockSize), low, high);
-            smallest[b] = {low, high};
+            const std::size_t first = b * kBlockSize;
+            smallest.set(b, ExtremesOfBlock(y_.data() + first, std::min(n, first + kBlockSize) - first));
         }
     };
     const std::size_t pieces = RoundUp(smallest.size() - from, kBlocksPerPiece) / kBlocksPerPiece;
@@ -143,47 +163,31 @@ void SeriesPoints::updateBlocks()
         WorkerPool::Shared().Run(pieces, [&](std::size_t piece, unsigned) { indexPiece(piece); });
     else if (pieces == 1)
         indexPiece(0);
-    for (std::size_t k = 1; k < kLevels; ++k) {
-        const std::vector<TAxisRange>& below = levels_[k - 1];
-        const std::size_t per = kBlockSizes[k] / kBlockSizes[k - 1];
-        std::vector<TAxisRange>& level = levels_[k];
-        for (std::size_t b = blocksFrom_ / kBlockSizes[k]; b < level.size(); ++b) {
-            level[b] = below[b * per];
-            widen(below, b * per + 1, std::min(below.size(), (b + 1) * per), level[b].Minimum, level[b].Maximum);
-        }
-    }
-    blocksFrom_ = n;
 }
 
-// Four running extremes instead of one, so that each comparison does not wait for the last.
-void SeriesPoints::scan(std::size_t begin, std::size_t end, double& low, double& high) const
+// The blocks of the levels above the smallest that hold the point at position from or later,
+// each from the level below.
+void SeriesPoints::indexAbove(std::size_t from)
 {
-    double lows[4] = {low, low, low, low};
-    double highs[4] = {high, high, high, high};
-    std::size_t i = begin;
-    for (; i + 4 <= end; i += 4)
-        for (int k = 0; k < 4; ++k) {
-            const double v = y_[i + k];
-            lows[k] = v < lows[k] ? v : lows[k];
-            highs[k] = v > highs[k] ? v : highs[k];
+    for (std::size_t k = 1; k < kLevels; ++k) {
+        const BlockExtremes& below = levels_[k - 1];
+        const std::size_t per = kBlockSizes[k] / kBlockSizes[k - 1];
+        BlockExtremes& level = levels_[k];
+        for (std::size_t b = from / kBlockSizes[k]; b < level.size(); ++b) {
+            Extremes extremes = below[b * per];
+            widen(below, b * per + 1, std::min(below.size(), (b + 1) * per), extremes.Minimum, extremes.Maximum);
+            level.set(b, extremes);
         }
-    for (; i < end; ++i) {
-        const double v = y_[i];
-        lows[0] = v < lows[0] ? v : lows[0];
-        highs[0] = v > highs[0] ? v : highs[0];
-    }
-    for (int k = 0; k < 4; ++k) {
-        low = lows[k] < low ? lows[k] : low;
-        high = highs[k] > high ? highs[k] : high;
     }
 }
 
-void SeriesPoints::widen(const std::vector<TAxisRange>& extremes, std::size_t begin, std::size_t end, double& low,
+void SeriesPoints::widen(const BlockExtremes& extremes, std::size_t begin, std::size_t end, double& low,
                          double& high)
 {
     for (std::size_t i = begin; i < end; ++i) {
-        low = extremes[i].Minimum < low ? extremes[i].Minimum : low;
-        high = extremes[i].Maximum > high ? extremes[i].Maximum : high;
+        const Extremes block = extremes[i];
+        low = block.Minimum < low ? block.Minimum : low;
+        high = block.Maximum > high ? block.Maximum : high;
     }
 }
 
@@ -250,16 +254,14 @@ SeriesPoints::ExtremesReads SeriesPoints::ReadsOfExtremes(std::size_t begin, std
 
 namespace {
 
-// Every cache line of the values [begin, end).
-template <class Value>
-void PrefetchLines(const Value* values, std::size_t begin, std::size_t end)
+// Every cache line of the bytes [first, last).
+void PrefetchLines(const void* first, const void* last)
 {
     constexpr std::size_t kLine = 64;
-    const char* first = reinterpret_cast<const char*>(values + begin);
-    const char* last = reinterpret_cast<const char*>(values + end);
-    for (const char* line = first; line < last; line += kLine)
+    const char* const end = static_cast<const char*>(last);
+    for (const char* line = static_cast<const char*>(first); line < end; line += kLine)
         __builtin_prefetch(line);
-    __builtin_prefetch(last - 1);
+    __builtin_prefetch(end - 1);
 }
 
 }  // namespace
@@ -271,20 +273,20 @@ void SeriesPoints::prefetchAround(std::size_t position) const
         return;
     __builtin_prefetch(x_.data() + position);
     const std::size_t block = position / kBlockSize * kBlockSize;
-    PrefetchLines(y_.data(), block, std::min(n, block + kBlockSize));
+    PrefetchLines(y_.data() + block, y_.data() + std::min(n, block + kBlockSize));
     if (levels_[0].empty())
         return;
     for (std::size_t k = 0; k + 1 < kLevels; ++k) {
         const std::size_t per = kBlockSizes[k + 1] / kBlockSizes[k];
         const std::size_t first = position / kBlockSizes[k + 1] * per;
-        PrefetchLines(levels_[k].data(), first, std::min(levels_[k].size(), first + per));
+        PrefetchLines(levels_[k].address(first), levels_[k].address(std::min(levels_[k].size(), first + per)));
     }
 }
 
 std::size_t SeriesPoints::bytes() const noexcept
 {
     std::size_t bytes = x_.capacityBytes() + y_.capacityBytes();
-    for (const std::vector<TAxisRange>& level : levels_)
-        bytes += level.capacity() * sizeof(TAxisRange);
+    for (const BlockExtremes& level : levels_)
+        bytes += level.capacityBytes();
     return bytes;
 }

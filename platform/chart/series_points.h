@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "block_extremes.h"
 #include "chart_ranges.h"
 #include "graphics.h"
 #include "value_array.h"
@@ -24,7 +25,7 @@ public:
     // the largest in between), so that a repaint of points mapped from a disk reads the index
     // and the pages at the columns' edges, not the points in between.
     static constexpr std::size_t kLevels = 5;
-    static constexpr std::size_t kBlockSizes[kLevels] = {32, 256, 4096, 65536, 1048576};
+    static constexpr std::size_t kBlockSizes[kLevels] = {kExtremesBlockPoints, 256, 4096, 65536, 1048576};
     static constexpr std::size_t kBlockSize = kBlockSizes[0];
     // What the extremes index keeps for each point, in bytes: the lowest and highest Y of a
     // block at each level, shared by its points (a partial block at the end of a level aside).
@@ -32,7 +33,7 @@ public:
     static constexpr double kIndexBytesPerPoint = [] {
         double bytes = 0;
         for (const std::size_t blockSize : kBlockSizes)
-            bytes += static_cast<double>(sizeof(TAxisRange)) / static_cast<double>(blockSize);
+            bytes += static_cast<double>(sizeof(Extremes)) / static_cast<double>(blockSize);
         return bytes;
     }();
 
@@ -51,8 +52,11 @@ public:
 
     // Takes over a whole set of points, X and Y at the same positions, when the series has none
     // yet; appends them one by one otherwise. yRange spans their Y values; ascending says that
-    // no X falls below the one before it, else they are sorted at the next arrange().
-    void addAll(ValueArray x, ValueArray y, TAxisRange yRange, bool ascending);
+    // no X falls below the one before it, else they are sorted at the next arrange(). smallest,
+    // when it holds a block for each kBlockSize points (the last perhaps partial), is the
+    // smallest level of the index of points that are ascending, which arrange() then does not
+    // read them again for; it is what arrange() would take from them.
+    void addAll(ValueArray x, ValueArray y, TAxisRange yRange, bool ascending, BlockExtremes smallest = {});
 
     std::size_t size() const noexcept { return x_.size(); }
     bool empty() const noexcept { return x_.empty(); }
@@ -61,8 +65,9 @@ public:
     bool arranged() const noexcept { return !unsorted_ && blocksFrom_ == x_.size(); }
     void arrange();
     // Whether arrange() runs on the calling thread alone, handing nothing to the chart's shared
-    // threads: points in order, few enough to index in one piece. Such points may be arranged
-    // on those threads, side by side with others.
+    // threads: points in order, few enough to index in one piece, or given the smallest level
+    // of their index, from which the levels above are built on one thread. Such points may be
+    // arranged on those threads, side by side with others.
     bool arrangesOnOneThread() const noexcept;
     // Gives back the growth slack of the arrays.
     void trim();
@@ -95,6 +100,9 @@ public:
     // above. A caller that knows where it will look a few columns on overlaps those cache misses
     // with its work on this one.
     void prefetchAround(std::size_t position) const;
+    // The extremes of the blocks of a level of the index, kBlockSizes[level] points each (the
+    // last perhaps partial); valid after arrange(), empty when the index could not be had.
+    const BlockExtremes& blocks(std::size_t level) const noexcept { return levels_[level]; }
     // The lowest and highest Y of all points; none for an empty series.
     std::optional<TAxisRange> yRange() const
     {
@@ -107,8 +115,13 @@ private:
     void putInOrder();
     std::size_t mergeTail();
     void updateBlocks();
-    void scan(std::size_t begin, std::size_t end, double& low, double& high) const;
-    static void widen(const std::vector<TAxisRange>& extremes, std::size_t begin, std::size_t end, double& low,
+    void indexSmallest(std::size_t from);
+    void indexAbove(std::size_t from);
+    void scan(std::size_t begin, std::size_t end, double& low, double& high) const
+    {
+        WidenByValues(y_.data() + begin, end - begin, low, high);
+    }
+    static void widen(const BlockExtremes& extremes, std::size_t begin, std::size_t end, double& low,
                       double& high);
 
     ValueArray x_;
@@ -117,9 +130,11 @@ private:
     std::size_t unsortedFrom_ = 0;
     bool unsorted_ = false;
     // Lowest and highest Y of each block of each level; valid for the points before blocksFrom_
-    // (the last block of a level may be partial).
-    std::vector<TAxisRange> levels_[kLevels];
+    // (the last block of a level may be partial); the smallest level, when it was handed over
+    // with the points, for those before smallestFrom_ too, the levels above not yet.
+    BlockExtremes levels_[kLevels];
     std::size_t blocksFrom_ = 0;
+    std::size_t smallestFrom_ = 0;
     std::uint64_t version_ = 0;
     TAxisRange yRange_;
 };

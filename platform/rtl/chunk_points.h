@@ -1,9 +1,11 @@
 #pragma once
 
+#include "block_extremes.h"
 #include "point.h"
 #include "text_chunks.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -38,6 +40,15 @@ struct ChunkPoints {
     std::uint64_t textEnd = UINT64_MAX;
     // The chunk's parser was run on it, or its bytes failed to read.
     bool parsed = false;
+    // When the file's blocks of extremes are taken (PointArrays::Blocks): the Y values of the
+    // points in the blocks that the chunk holds only part of, the block it starts inside (all
+    // its points when it lies inside one) and the block it ends inside, for GatherPoints to put
+    // together with the parts the chunks beside it hold. The blocks whole inside the chunk are
+    // taken as it is parsed.
+    std::size_t headCount = 0;
+    std::size_t tailCount = 0;
+    std::array<double, kExtremesBlockPoints - 1> headY{};
+    std::array<double, kExtremesBlockPoints - 1> tailY{};
 };
 
 // Converts the lines of a chunk, whose bytes are read already, into its points: what a file's

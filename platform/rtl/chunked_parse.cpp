@@ -49,8 +49,10 @@ std::size_t ChunkedParse::CountLines()
     return lines;
 }
 
-std::vector<ChunkPoints> ChunkedParse::PlaceChunks(PointArrays& points) const
+std::vector<ChunkPoints> ChunkedParse::PlaceChunks(PointArrays& points)
 {
+    y_ = points.Y.data();
+    blocks_ = points.Blocks.empty() ? nullptr : &points.Blocks;
     std::vector<ChunkPoints> chunks(chunks_);
     for (std::size_t chunk = 0, first = 0; chunk < chunks_; first += counts_[chunk++]) {
         chunks[chunk].x = points.X.data() + first;
@@ -79,6 +81,7 @@ bool ChunkedParse::CountAndParse(PointArrays& points, std::size_t room, std::uin
     readFailures_.assign(chunks_, nullptr);
     x_ = points.X.data();
     y_ = points.Y.data();
+    blocks_ = points.Blocks.empty() ? nullptr : &points.Blocks;
     room_ = room;
     linesAvailable_ = linesAvailable;
     spares_ = spares;
@@ -151,6 +154,28 @@ void ChunkedParse::StopShort(std::size_t index, std::uint64_t linesThrough)
     }
     if (linesThrough + (size_ - End(index)) <= linesAvailable_)
         pool_.StopAt(index + 1);
+}
+
+// The extremes of the blocks whole inside the chunk's points, taken while those are still in
+// the cache from being written; the Y values of the blocks it holds only part of are kept for
+// GatherPoints.
+void ChunkedParse::TakeBlocks(ChunkPoints& chunk) const
+{
+    chunk.headCount = 0;
+    chunk.tailCount = 0;
+    if (blocks_ == nullptr || chunk.count == 0)
+        return;
+    constexpr std::size_t kBlock = kExtremesBlockPoints;
+    const auto first = static_cast<std::size_t>(chunk.y - y_);
+    const std::size_t end = first + chunk.count;
+    const std::size_t wholeFrom = std::min(end, (first + kBlock - 1) / kBlock * kBlock);
+    const std::size_t wholeTo = std::max(wholeFrom, end / kBlock * kBlock);
+    for (std::size_t block = wholeFrom; block < wholeTo; block += kBlock)
+        blocks_->set(block / kBlock, ExtremesOfBlock(chunk.y + (block - first), kBlock));
+    chunk.headCount = wholeFrom - first;
+    std::copy_n(chunk.y, chunk.headCount, chunk.headY.begin());
+    chunk.tailCount = end - wholeTo;
+    std::copy_n(chunk.y + (wholeTo - first), chunk.tailCount, chunk.tailY.begin());
 }
 
 std::exception_ptr ChunkedParse::Refusal(const std::vector<ChunkPoints>& chunks) const
@@ -240,10 +265,56 @@ bool ChunkedParse::Run(std::size_t count, WorkerPool::Task task)
     });
 }
 
+namespace {
+
+// The blocks of extremes that chunks hold only parts of, each put together from its parts in
+// the order of the points and taken as a whole block is; the room past the points' blocks is
+// given back.
+void FinishBlocks(const std::vector<ChunkPoints>& chunks, std::size_t used, PointArrays& points)
+{
+    BlockExtremes& blocks = points.Blocks;
+    if (blocks.empty())
+        return;
+    constexpr std::size_t kBlock = kExtremesBlockPoints;
+    double values[kBlock];
+    std::size_t block = SIZE_MAX;
+    std::size_t filled = 0;
+    const auto finish = [&] {
+        if (filled > 0)
+            blocks.set(block, ExtremesOfBlock(values, filled));
+        filled = 0;
+    };
+    const auto add = [&](std::size_t position, const double* y, std::size_t count) {
+        if (count == 0)
+            return;
+        if (position / kBlock != block) {
+            finish();
+            block = position / kBlock;
+        }
+        std::copy_n(y, count, values + position % kBlock);
+        filled = position % kBlock + count;
+    };
+    for (std::size_t i = 0; i < used; ++i) {
+        const ChunkPoints& chunk = chunks[i];
+        if (chunk.count == 0)
+            continue;
+        const auto first = static_cast<std::size_t>(chunk.y - points.Y.data());
+        add(first, chunk.headY.data(), chunk.headCount);
+        add(first + chunk.count - chunk.tailCount, chunk.tailY.data(), chunk.tailCount);
+    }
+    finish();
+    blocks.shrink((points.Count + kBlock - 1) / kBlock);
+}
+
+}  // namespace
+
 std::exception_ptr GatherPoints(const std::vector<ChunkPoints>& chunks, PointArrays& points)
 {
     double lastX = 0;
-    for (const ChunkPoints& chunk : chunks) {
+    std::size_t used = 0;
+    std::exception_ptr failure;
+    for (; used < chunks.size(); ++used) {
+        const ChunkPoints& chunk = chunks[used];
         if (chunk.count > 0) {
             points.Ascending = points.Ascending && chunk.ascending && !(points.Count > 0 && chunk.x[0] < lastX);
             points.YMinimum = points.Count == 0 ? chunk.yMinimum : std::min(points.YMinimum, chunk.yMinimum);
@@ -251,8 +322,12 @@ std::exception_ptr GatherPoints(const std::vector<ChunkPoints>& chunks, PointArr
             lastX = chunk.x[chunk.count - 1];
             points.Count += chunk.count;
         }
-        if (!chunk.complete)
-            return chunk.failure;
+        if (!chunk.complete) {
+            failure = chunk.failure;
+            ++used;
+            break;
+        }
     }
-    return nullptr;
+    FinishBlocks(chunks, used, points);
+    return failure;
 }

@@ -40,14 +40,16 @@ public:
     // read past the one where the text ends. Throws EAbort when cancelled, or the failure to
     // read the file.
     std::size_t CountLines();
-    // Where each chunk's points go in the arrays, which hold the lines counted.
-    std::vector<ChunkPoints> PlaceChunks(PointArrays& points) const;
+    // Where each chunk's points go in the arrays, which hold the lines counted; their blocks of
+    // extremes are taken too when points.Blocks has room for them.
+    std::vector<ChunkPoints> PlaceChunks(PointArrays& points);
     // The two passes' second: parses every chunk into its place; nothing after a chunk that
     // stopped short. False when cancelled, the chunks then parsed as far as they got.
     bool Parse(std::vector<ChunkPoints>& chunks);
 
-    // The one pass: counts and parses every chunk into arrays with room for room points, the
-    // lines counted all the same for a check against linesAvailable. spares holds a second
+    // The one pass: counts and parses every chunk into arrays with room for room points (and
+    // their blocks of extremes, when points.Blocks has room for them), the lines counted all the
+    // same for a check against linesAvailable. spares holds a second
     // buffer for each thread, for the chunk before its own that it counts when that chunk's
     // thread has not yet. Nothing after a chunk that stopped short is parsed. False when
     // cancelled, the chunks then parsed as far as they got.
@@ -82,6 +84,7 @@ private:
             chunk.complete = false;
         }
         chunk.parsed = true;
+        TakeBlocks(chunk);
         if (chunk.textEnd != UINT64_MAX)
             EndTextAt(chunk.textEnd);
     }
@@ -92,6 +95,7 @@ private:
                           ChunkUse use);
     std::optional<std::uint64_t> CountOnly(std::size_t index, ChunkBuffer& spare);
     void StopShort(std::size_t index, std::uint64_t linesThrough);
+    void TakeBlocks(ChunkPoints& chunk) const;
     void EndTextAt(std::uint64_t position);
     bool Run(std::size_t count, WorkerPool::Task task);
 
@@ -115,13 +119,17 @@ private:
     std::vector<std::exception_ptr> readFailures_;
     std::atomic<std::size_t> firstShort_{SIZE_MAX};
     double* x_ = nullptr;
+    // The arrays' Y (both passes'), where the chunks' places count from, and their blocks of
+    // extremes, when they are taken.
     double* y_ = nullptr;
+    BlockExtremes* blocks_ = nullptr;
     std::size_t room_ = 0;
     std::uint64_t linesAvailable_ = 0;
     ChunkBuffer* spares_ = nullptr;
 };
 
 // Adds the points of the chunks that a parse kept (see Trim) up into the file's: their count,
-// order and lowest and highest Y. A chunk that failed or stopped short ends them; its failure,
-// null when there is none, is what stopped the read.
+// order and lowest and highest Y, and their blocks of extremes when they were taken (the room
+// past those given back). A chunk that failed or stopped short ends them; its failure, null
+// when there is none, is what stopped the read.
 std::exception_ptr GatherPoints(const std::vector<ChunkPoints>& chunks, PointArrays& points);

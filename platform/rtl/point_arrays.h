@@ -1,5 +1,6 @@
 #pragma once
 
+#include "block_extremes.h"
 #include "value_array.h"
 
 #include <cstddef>
@@ -15,4 +16,9 @@ struct PointArrays {
     // The lowest and highest Y; meaningful when Count is not 0.
     double YMinimum = 0;
     double YMaximum = 0;
+    // The extremes of Y of each block of kExtremesBlockPoints points from the first, the last
+    // block perhaps partial, when the read took them while the points were still in the cache:
+    // as many as the points have blocks then, empty when it did not (points put in order after
+    // they were read).
+    BlockExtremes Blocks;
 };
