@@ -397,3 +397,9 @@ def main():
 def executable():
     """The program under test, as main() was given it."""
     return os.environ["SERIESPLOT_EXECUTABLE"]
+
+
+def slowdown():
+    """How many times slower than the ordinary build the program under test runs: a sanitizer
+    build's tests are told so by CTest (SERIESPLOT_BUILD_SLOWDOWN), a run by hand counts 1."""
+    return max(1, int(os.environ.get("SERIESPLOT_BUILD_SLOWDOWN", "1")))

@@ -17,7 +17,7 @@ import unittest
 import accessibility
 import control_groups
 import harness
-from big_series import write_big_series
+from big_series import LINES_PER_FILE, write_big_series
 from harness import ink_rows, wait_for
 
 TITLE = "seriesplot"
@@ -33,7 +33,9 @@ class ThreadLimit(unittest.TestCase):
         cls.directory = directory.name
         # Readable by a user of no rights, for the RLIMIT_NPROC case.
         os.chmod(cls.directory, 0o755)
-        write_big_series(cls.directory, FILES)
+        # Loads of seconds on one thread, in any build: the progress window opens and Cancel
+        # finds the load running.
+        write_big_series(cls.directory, FILES, LINES_PER_FILE // harness.slowdown())
         os.chmod(os.path.join(cls.directory, FILES[0]), 0o644)
         cls.reference = None
 
