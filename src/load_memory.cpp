@@ -120,6 +120,21 @@ bool LoadMemory::TakeShared(std::size_t count, double bytesTaken, Reserve reserv
     return true;
 }
 
+std::size_t LoadMemory::RoomOnDiskForOnePass(std::uint64_t size, PointArrays& points) const
+{
+    const std::uint64_t room = MostSeriesPoints(size);
+    if (room > SIZE_MAX / sizeof(double) || !PointsFitOnDisk(static_cast<std::size_t>(room)))
+        return 0;
+    try {
+        points.X = ValueArray::OnDisk(static_cast<std::size_t>(room));
+        points.Y = ValueArray::OnDisk(static_cast<std::size_t>(room));
+    } catch (const std::bad_alloc&) {
+        points = {};
+        return 0;
+    }
+    return static_cast<std::size_t>(room);
+}
+
 std::size_t LoadMemory::RoomForOnePass(std::uint64_t size, std::uint64_t pointsAvailable, PointArrays& points)
 {
     const std::uint64_t room = MostSeriesPoints(size);

@@ -151,8 +151,9 @@ std::uint64_t SeriesReader::ReadFile(const std::string& name, const StepWaiting&
     return file.Size();
 }
 
-// A file whose every possible point fits in the memory left is read in one pass, any other in
-// two, which count its lines first; small files read side by side (no spares) keep the two.
+// A file whose every possible point fits in the memory left, or else on a disk, is read in one
+// pass, any other in two, which count its lines first; small files read side by side (no
+// spares) keep the two.
 void SeriesReader::ReadOpenFile(const ReadOnlyFile& file, const StepWaiting& waiting, WorkerPool& pool,
                                 ChunkBuffer* buffers, ChunkBuffer* spares, const LoadMemory& memory,
                                 SeriesFileRead& read)
@@ -161,10 +162,15 @@ void SeriesReader::ReadOpenFile(const ReadOnlyFile& file, const StepWaiting& wai
                        SeriesChunkParser(FormatSettings.DecimalSeparator), ParseWaiting(waiting));
     std::vector<ChunkPoints> chunks;
     const std::uint64_t pointsAvailable = spares != nullptr && file.Size() > 0 ? memory.PointsAvailable() : 0;
-    const std::size_t room = LoadMemory::RoomForOnePass(file.Size(), pointsAvailable, read.points);
+    std::size_t room = LoadMemory::RoomForOnePass(file.Size(), pointsAvailable, read.points);
+    std::uint64_t linesAvailable = pointsAvailable;
+    if (room == 0 && spares != nullptr && file.Size() > 0) {
+        room = memory.RoomOnDiskForOnePass(file.Size(), read.points);
+        linesAvailable = room;
+    }
     if (room > 0)
         read.points.Blocks = BlockExtremes::ForPoints(room);
-    const bool parsed = room > 0 ? ReadInOnePass(parse, room, pointsAvailable, spares, chunks, read)
+    const bool parsed = room > 0 ? ReadInOnePass(parse, room, linesAvailable, spares, chunks, read)
                                  : ReadInTwoPasses(parse, memory, chunks, read);
     parse.Trim(chunks);
     read.failure = GatherPoints(chunks, read.points);

@@ -6,6 +6,7 @@
 #include "disk_folders.h"
 #include "scratch_directory.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstdint>
@@ -115,23 +116,39 @@ struct Forcing {
 const Forcing kForcings[] = {{1, 1}, {1, 4}, {2, 3}, {3, 2}, {5, 4}, {7, 1}, {16, 2},
                              {31, 3}, {33, 4}, {64, 2}, {100, 1}, {256, 4}};
 
-enum class Storage { OnePass, TwoPasses, OnDisk };
+enum class Storage { OnePass, TwoPasses, OnDiskInOnePass, OnDiskInTwoPasses };
 
 const char* NameOf(Storage storage)
 {
-    return storage == Storage::OnePass ? "one pass" : storage == Storage::TwoPasses ? "two passes" : "on a disk";
+    switch (storage) {
+    case Storage::OnePass:
+        return "one pass";
+    case Storage::TwoPasses:
+        return "two passes";
+    case Storage::OnDiskInOnePass:
+        return "on a disk in one pass";
+    case Storage::OnDiskInTwoPasses:
+        return "on a disk in two passes";
+    }
+    return "";
 }
 
 // The reader's options for the storage: the memory left short of one pass's room for the file's
-// size, or only the room of the index of points on a disk, which sends the points there.
-SeriesReaderOptions OptionsFor(Storage storage, const Forcing& forcing, std::size_t size)
+// size, or only the room of the index of points on a disk, which sends the points there: of every
+// point the size allows, for one pass, or of the lines, for two.
+SeriesReaderOptions OptionsFor(Storage storage, const Forcing& forcing, const std::string& text)
 {
+    const std::size_t size = text.size();
     SeriesReaderOptions options{forcing.chunkSize, forcing.threads, {}, {}};
     if (storage == Storage::TwoPasses) {
         const std::uint64_t memory = LeastMemoryFor(size / 4 + 1, 16) - 1;
         options.availableMemory = [memory] { return std::optional<std::uint64_t>(memory); };
-    } else if (storage == Storage::OnDisk) {
+    } else if (storage == Storage::OnDiskInOnePass) {
         const std::uint64_t memory = LeastMemoryOnDiskFor(size / 4 + 1);
+        options.availableMemory = [memory] { return std::optional<std::uint64_t>(memory); };
+    } else if (storage == Storage::OnDiskInTwoPasses) {
+        const auto breaks = std::ranges::count_if(text, [](char c) { return c == '\n' || c == '\r'; });
+        const std::uint64_t memory = LeastMemoryOnDiskFor(breaks + 1);
         options.availableMemory = [memory] { return std::optional<std::uint64_t>(memory); };
     }
     return options;
@@ -150,12 +167,13 @@ TEST_P(ExtremesWhileParsing, AreTheBlocksTheSeriesBuildsFromThePoints)
     ScratchDirectory::WriteFile("s1.dat", parseCase.text);
     const bool inOrder = parseCase.name != std::string("OutOfOrder");
     const FileEnvironment onDisk(kMemoryFolder.c_str(), disk.Path().c_str(), nullptr);
-    for (const Storage storage : {Storage::OnePass, Storage::TwoPasses, Storage::OnDisk})
+    for (const Storage storage :
+         {Storage::OnePass, Storage::TwoPasses, Storage::OnDiskInOnePass, Storage::OnDiskInTwoPasses})
         for (const Forcing& forcing : kForcings) {
             SCOPED_TRACE(std::string(NameOf(storage)) + ", chunks of " + std::to_string(forcing.chunkSize) +
                          " bytes, " + std::to_string(forcing.threads) + " threads");
             const SeriesFileRead read =
-                SeriesReader(OptionsFor(storage, forcing, parseCase.text.size())).Read("s1.dat");
+                SeriesReader(OptionsFor(storage, forcing, parseCase.text)).Read("s1.dat");
             ASSERT_EQ(read.points.Count, parseCase.points);
             if (inOrder)
                 EXPECT_EQ(BlocksDifference(read.points), "");
@@ -178,7 +196,7 @@ TEST(ExtremesWhileParsingCancelled, AreTheBlocksOfThePointsKept)
     for (const Storage storage : {Storage::OnePass, Storage::TwoPasses})
         for (const Forcing forcing : {Forcing{64, 1}, Forcing{100, 2}, Forcing{256, 4}}) {
             SCOPED_TRACE(std::string(NameOf(storage)) + ", chunks of " + std::to_string(forcing.chunkSize));
-            const SeriesFileRead read = SeriesReader(OptionsFor(storage, forcing, text.size()))
+            const SeriesFileRead read = SeriesReader(OptionsFor(storage, forcing, text))
                                             .Read("s1.dat", [](std::uint64_t, std::uint64_t) { return false; });
             if (read.failure) {
                 EXPECT_THROW(std::rethrow_exception(read.failure), EAbort);
@@ -206,7 +224,7 @@ TEST(ExtremesWhileParsingChanged, AreTheBlocksOfThePointsRead)
         }
     });
     for (const Storage storage : {Storage::OnePass, Storage::TwoPasses}) {
-        SeriesReader reader(OptionsFor(storage, {64, 4}, full.size()));
+        SeriesReader reader(OptionsFor(storage, {64, 4}, full));
         for (int i = 0; i < 30; ++i) {
             const SeriesFileRead read = reader.Read("s1.dat");
             if (read.points.Blocks.empty() && read.points.Count > 0)

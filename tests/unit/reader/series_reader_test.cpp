@@ -2,6 +2,7 @@
 #include "program_reader.h"
 #include "reader_comparison.h"
 #include "reference_reader.h"
+#include "series_line.h"
 #include "series_load.h"
 #include "series_points.h"
 #include "sysutils.h"
@@ -338,9 +339,40 @@ TEST(SeriesReader, TakesOnlyPointsOnADiskWhoseIndexFitsInTheMemoryLeft)
     }
 }
 
+// Where the memory left holds the index of every point a file's size allows on a disk, the
+// arrays of a read in one pass are made there, for that many points; with a byte less, none are,
+// and the read takes two passes.
+TEST(LoadMemory, GivesARoomOnADiskForOnePassWhenTheMemoryLeftHoldsItsIndex)
+{
+    const DiskFolder disk;
+    SKIP_UNLESS_DISK_AND_MEMORY_FOLDERS(disk);
+    const FileEnvironment onDisk(kMemoryFolder.c_str(), disk.Path().c_str(), nullptr);
+    constexpr std::uint64_t kSize = 4'000'000;
+    const std::size_t room = MostSeriesPoints(kSize);
+    const std::uint64_t least = LeastMemoryOnDiskFor(room);
+    const std::uint64_t freeBefore = disk.FreeBytes();
+    {
+        PointArrays points;
+        EXPECT_EQ(LoadMemory([least] { return std::optional<std::uint64_t>(least); }).RoomOnDiskForOnePass(kSize, points),
+                  room);
+        EXPECT_EQ(points.X.size(), room);
+        EXPECT_EQ(points.Y.size(), room);
+        EXPECT_GE(freeBefore - disk.FreeBytes(), 2 * sizeof(double) * room) << "the room is not on the disk";
+    }
+    PointArrays points;
+    EXPECT_EQ(LoadMemory([least] { return std::optional<std::uint64_t>(least - 1); }).RoomOnDiskForOnePass(kSize, points),
+              0u);
+    EXPECT_TRUE(points.X.empty() && points.Y.empty());
+    const FileEnvironment noDisk(kMemoryFolder.c_str(), kMemoryFolder.c_str(), nullptr);
+    EXPECT_EQ(LoadMemory([least] { return std::optional<std::uint64_t>(least); }).RoomOnDiskForOnePass(kSize, points),
+              0u);
+    EXPECT_TRUE(points.X.empty() && points.Y.empty());
+}
+
 // A file whose points do not fit in the memory left reads, on a disk, as it reads in memory: the
-// same points, the same failure, and nothing of it left in the disk's folder. Without the disk
-// the same read is refused, so the points read here were on it.
+// same points, the same failure, and nothing of it left in the disk's folder, in one pass (the
+// memory left holds the index of every point its size allows) and in two (it holds the index of
+// its lines only). Without the disk the same read is refused, so the points read here were on it.
 TEST(SeriesReader, PointsBeyondTheMemoryLeftReadOnADiskAsInMemory)
 {
     const DiskFolder disk;
@@ -354,11 +386,13 @@ TEST(SeriesReader, PointsBeyondTheMemoryLeftReadOnADiskAsInMemory)
         // Memory for what points on a disk keep in memory (their index) and no more, for every
         // line the file has, whatever ends its lines.
         const auto breaks = std::ranges::count_if(passesCase.text, [](char c) { return c == '\n' || c == '\r'; });
-        const std::uint64_t memory = LeastMemoryOnDiskFor(breaks + 1);
-        const auto noMemory = [memory] { return std::optional<std::uint64_t>(memory); };
         const ReadOutcome expected = InXOrder(ReferenceRead({passesCase.text}, '.'));
+        for (const std::uint64_t indexed : {std::uint64_t(breaks + 1), MostSeriesPoints(passesCase.text.size())})
         for (const Forcing forcing : {Forcing{1, 1}, Forcing{3, 2}, Forcing{64, 8}, Forcing{1 << 20, 0}}) {
-            SCOPED_TRACE(passesCase.name + " in chunks of "s + std::to_string(forcing.chunkSize) + " bytes");
+            SCOPED_TRACE(passesCase.name + " in chunks of "s + std::to_string(forcing.chunkSize) + " bytes, the index of " +
+                         std::to_string(indexed) + " points in memory");
+            const std::uint64_t memory = LeastMemoryOnDiskFor(indexed);
+            const auto noMemory = [memory] { return std::optional<std::uint64_t>(memory); };
             {
                 const FileEnvironment onDisk(kMemoryFolder.c_str(), disk.Path().c_str(), nullptr);
                 SeriesReader beyond({forcing.chunkSize, forcing.threads, noMemory, {}});
