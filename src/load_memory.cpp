@@ -120,19 +120,30 @@ bool LoadMemory::TakeShared(std::size_t count, double bytesTaken, Reserve reserv
     return true;
 }
 
+namespace {
+
+// Makes the arrays of a read in one pass, room values each, with make; 0, the arrays left empty,
+// when they are not to be had.
+std::size_t ArraysForOnePass(std::size_t room, ValueArray (*make)(std::size_t), PointArrays& points)
+{
+    try {
+        points.X = make(room);
+        points.Y = make(room);
+    } catch (const std::bad_alloc&) {
+        points = {};
+        return 0;
+    }
+    return room;
+}
+
+}  // namespace
+
 std::size_t LoadMemory::RoomOnDiskForOnePass(std::uint64_t size, PointArrays& points) const
 {
     const std::uint64_t room = MostSeriesPoints(size);
     if (room > SIZE_MAX / sizeof(double) || !PointsFitOnDisk(static_cast<std::size_t>(room)))
         return 0;
-    try {
-        points.X = ValueArray::OnDisk(static_cast<std::size_t>(room));
-        points.Y = ValueArray::OnDisk(static_cast<std::size_t>(room));
-    } catch (const std::bad_alloc&) {
-        points = {};
-        return 0;
-    }
-    return static_cast<std::size_t>(room);
+    return ArraysForOnePass(static_cast<std::size_t>(room), ValueArray::OnDisk, points);
 }
 
 std::size_t LoadMemory::RoomForOnePass(std::uint64_t size, std::uint64_t pointsAvailable, PointArrays& points)
@@ -140,12 +151,5 @@ std::size_t LoadMemory::RoomForOnePass(std::uint64_t size, std::uint64_t pointsA
     const std::uint64_t room = MostSeriesPoints(size);
     if (room > pointsAvailable || room > SIZE_MAX / sizeof(double))
         return 0;
-    try {
-        points.X = ValueArray::Uninitialized(static_cast<std::size_t>(room));
-        points.Y = ValueArray::Uninitialized(static_cast<std::size_t>(room));
-    } catch (const std::bad_alloc&) {
-        points = {};
-        return 0;
-    }
-    return static_cast<std::size_t>(room);
+    return ArraysForOnePass(static_cast<std::size_t>(room), ValueArray::Uninitialized, points);
 }
