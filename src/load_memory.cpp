@@ -1,5 +1,6 @@
 #include "load_memory.h"
 
+#include "disk_backed_file.h"
 #include "memory_left.h"
 #include "series_line.h"
 #include "series_points.h"
@@ -141,7 +142,8 @@ std::size_t ArraysForOnePass(std::size_t room, ValueArray (*make)(std::size_t), 
 std::size_t LoadMemory::RoomOnDiskForOnePass(std::uint64_t size, PointArrays& points) const
 {
     const std::uint64_t room = MostSeriesPoints(size);
-    if (room > SIZE_MAX / sizeof(double) || !PointsFitOnDisk(static_cast<std::size_t>(room)))
+    if (room > SIZE_MAX / (2 * sizeof(double)) || !PointsFitOnDisk(static_cast<std::size_t>(room)) ||
+        !SomeDiskHolds(2 * sizeof(double) * room))
         return 0;
     return ArraysForOnePass(static_cast<std::size_t>(room), ValueArray::OnDisk, points);
 }

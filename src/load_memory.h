@@ -63,7 +63,8 @@ public:
     static std::size_t RoomForOnePass(std::uint64_t size, std::uint64_t pointsAvailable, PointArrays& points);
     // The same room on a disk (ValueArray::OnDisk), for points that the memory left cannot hold:
     // when the memory left holds what that many points on a disk take of it, and a disk holds
-    // them all, which a read in one pass spares a second read of the text; 0 otherwise.
+    // them all, both arrays on one disk, which a read in one pass spares a second read of the
+    // text; 0 otherwise.
     std::size_t RoomOnDiskForOnePass(std::uint64_t size, PointArrays& points) const;
 
 private:

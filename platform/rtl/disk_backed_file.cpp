@@ -152,6 +152,20 @@ std::vector<std::string> DiskFileDirectories()
     return directories;
 }
 
+bool SomeDiskHolds(std::uint64_t bytes)
+{
+    for (const std::string& path : DiskFileDirectories()) {
+        const int directory = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (directory < 0)
+            continue;
+        const std::optional<FileSystemRoom> room = RoomOf(directory);
+        ::close(directory);
+        if (room && Holds(*room, bytes))
+            return true;
+    }
+    return false;
+}
+
 std::optional<DiskBackedFile> DiskBackedFile::Make(std::uint64_t bytes)
 {
     for (const std::string& path : DiskFileDirectories()) {

@@ -36,6 +36,11 @@ bool Holds(const FileSystemRoom& room, std::uint64_t bytes);
 // A variable that is unset, empty or not an absolute path is passed over.
 std::vector<std::string> DiskFileDirectories();
 
+// Whether one of those directories is on a disk that Holds bytes: files that are made together
+// (the two arrays of a read) are asked for together, so that the first is not made where the
+// second then finds no room.
+bool SomeDiskHolds(std::uint64_t bytes);
+
 // An open read-write file with no name, closed when it goes; its disk space is the system's
 // again once it is closed and no mapping of it is left.
 class DiskBackedFile {
