@@ -151,3 +151,22 @@ TEST(DiskBackedFile, AFileThatTheDiskCannotTakeFailsWhenMadeAndLeavesItsRoomFree
     EXPECT_NE(WEXITSTATUS(status), 6) << "a file left a name";
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+
+// Files made together are asked for together: a disk holds them when one of the folders that
+// files may live in is on a disk with room for them all and their margin; a folder in memory
+// holds none.
+TEST(DiskBackedFile, SomeDiskHoldsWhatTheRoomOfOneOfItsFoldersHolds)
+{
+    const DiskFolder disk;
+    SKIP_UNLESS_DISK_AND_MEMORY_FOLDERS(disk);
+    const std::uint64_t free = disk.FreeBytes();
+    if (free < 2 * kGiB)
+        GTEST_SKIP() << "the disk has no 2 GiB to spare";
+    {
+        const FileEnvironment onDisk(kMemoryFolder.c_str(), disk.Path().c_str(), nullptr);
+        EXPECT_TRUE(SomeDiskHolds(free / 2));
+        EXPECT_FALSE(SomeDiskHolds(free));
+    }
+    const FileEnvironment noDisk(kMemoryFolder.c_str(), kMemoryFolder.c_str(), nullptr);
+    EXPECT_FALSE(SomeDiskHolds(1));
+}
