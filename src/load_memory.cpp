@@ -92,11 +92,14 @@ bool LoadMemory::Fits(std::size_t count, double bytesTaken, Reserve reserve) con
 {
     if (shared_)
         return TakeShared(count, bytesTaken, reserve);
+    // Beside points on a disk, whose pages are file cache, all of the file cache is the system's
+    // to take back.
     const auto fit = reserve == Reserve::Kept ? PointsTaking : PointsBesideADisk;
-    if (count <= fit(Available(), bytesTaken))
+    const auto available = [&] { return reserve == Reserve::Kept ? Available() : MemoryLeftBesideFiles(measure_); };
+    if (count <= fit(available(), bytesTaken))
         return true;
     ValueArray::AwaitReleases();
-    return count <= fit(Available(), bytesTaken);
+    return count <= fit(available(), bytesTaken);
 }
 
 SortRuns LoadMemory::RunsOfSort() const

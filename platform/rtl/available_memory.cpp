@@ -16,10 +16,11 @@ constexpr std::uint64_t kNoLimitFrom = std::uint64_t{1} << 60;
 
 }
 
-std::uint64_t InactiveFileOf(std::string_view stat)
+namespace {
+
+// The bytes of a memory.stat line, by its v2 key and its v1 total's key.
+std::uint64_t StatBytesOf(std::string_view stat, const std::string_view (&kKeys)[2])
 {
-    // v1 names the group's total, its own and its descendants', apart.
-    constexpr std::string_view kKeys[] = {"inactive_file ", "total_inactive_file "};
     std::uint64_t bytes = 0;
     ForEachLine(stat, [&](std::string_view line) {
         for (const std::string_view key : kKeys)
@@ -31,6 +32,21 @@ std::uint64_t InactiveFileOf(std::string_view stat)
         return false;
     });
     return bytes;
+}
+
+}  // namespace
+
+// v1 names the group's total, its own and its descendants', apart.
+std::uint64_t InactiveFileOf(std::string_view stat)
+{
+    constexpr std::string_view kKeys[] = {"inactive_file ", "total_inactive_file "};
+    return StatBytesOf(stat, kKeys);
+}
+
+std::uint64_t ActiveFileOf(std::string_view stat)
+{
+    constexpr std::string_view kKeys[] = {"active_file ", "total_active_file "};
+    return StatBytesOf(stat, kKeys);
 }
 
 std::optional<std::uint64_t> MemAvailableOf(std::string_view meminfo)
@@ -64,9 +80,20 @@ std::optional<std::uint64_t> GroupAllowanceOf(std::string_view limit, std::strin
     return *limitBytes > used ? *limitBytes - used : 0;
 }
 
+std::optional<std::uint64_t> GroupAllowanceBesideFilesOf(std::string_view limit, std::string_view usage,
+                                                         std::string_view stat)
+{
+    const auto allowance = GroupAllowanceOf(limit, usage, stat);
+    const auto usageBytes = LeadingNumber(usage);
+    if (!allowance || !usageBytes)
+        return allowance;
+    const auto limitBytes = LeadingNumber(limit).value_or(0);
+    return std::min<std::uint64_t>(*allowance + std::min(ActiveFileOf(stat), *usageBytes), limitBytes);
+}
+
 namespace {
 
-std::optional<std::uint64_t> GroupAllowance()
+std::optional<std::uint64_t> GroupAllowance(bool besideFiles)
 {
     for (const auto& chain : GroupDirectories("memory", {"/sys/fs/cgroup/memory"})) {
         // The least allowance along the path counts.
@@ -82,7 +109,9 @@ std::optional<std::uint64_t> GroupAllowance()
                 continue;
             found = true;
             const auto stat = FileText(directory + "memory.stat");
-            if (const auto allowance = GroupAllowanceOf(*limit, *usage, stat.value_or("")))
+            const auto allowance = besideFiles ? GroupAllowanceBesideFilesOf(*limit, *usage, stat.value_or(""))
+                                               : GroupAllowanceOf(*limit, *usage, stat.value_or(""));
+            if (allowance)
                 least = least ? std::min(*least, *allowance) : *allowance;
         }
         if (found)
@@ -107,12 +136,26 @@ std::optional<std::uint64_t> AddressSpaceLeft()
 
 }
 
-std::optional<std::uint64_t> AvailableMemory()
+namespace {
+
+std::optional<std::uint64_t> LeastAvailable(bool besideFiles)
 {
     const auto meminfo = FileText("/proc/meminfo");
     std::optional<std::uint64_t> least = meminfo ? MemAvailableOf(*meminfo) : std::nullopt;
-    for (const auto bound : {GroupAllowance(), AddressSpaceLeft()})
+    for (const auto bound : {GroupAllowance(besideFiles), AddressSpaceLeft()})
         if (bound)
             least = least ? std::min(*least, *bound) : *bound;
     return least;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> AvailableMemory()
+{
+    return LeastAvailable(false);
+}
+
+std::optional<std::uint64_t> AvailableMemoryBesideFiles()
+{
+    return LeastAvailable(true);
 }

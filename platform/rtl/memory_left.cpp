@@ -9,12 +9,13 @@ namespace {
 
 enum class Place { Memory, Disk, Nowhere };
 
-Place PlaceOf(std::size_t count, double bytesBesideEach, std::uint64_t available)
+Place PlaceOf(std::size_t count, double bytesBesideEach, const MemoryMeasure& measure)
 {
     constexpr double kValueBytes = 2 * sizeof(double);
-    if (count <= ItemsThatFit(available, kValueBytes * (1 + kPageTableShare) + bytesBesideEach))
+    if (count <= ItemsThatFit(MemoryLeft(measure), kValueBytes * (1 + kPageTableShare) + bytesBesideEach))
         return Place::Memory;
-    if (count <= ItemsThatFitBesideADisk(available, kValueBytes * kPageTableShare + bytesBesideEach))
+    const double besideADisk = kValueBytes * kPageTableShare + bytesBesideEach;
+    if (count <= ItemsThatFitBesideADisk(MemoryLeftBesideFiles(measure), besideADisk))
         return Place::Disk;
     return Place::Nowhere;
 }
@@ -24,6 +25,12 @@ Place PlaceOf(std::size_t count, double bytesBesideEach, std::uint64_t available
 std::uint64_t MemoryLeft(const MemoryMeasure& measure)
 {
     const std::optional<std::uint64_t> available = measure ? measure() : AvailableMemory();
+    return available.value_or(UINT64_MAX);
+}
+
+std::uint64_t MemoryLeftBesideFiles(const MemoryMeasure& measure)
+{
+    const std::optional<std::uint64_t> available = measure ? measure() : AvailableMemoryBesideFiles();
     return available.value_or(UINT64_MAX);
 }
 
@@ -42,10 +49,10 @@ std::uint64_t ItemsThatFitBesideADisk(std::uint64_t available, double bytesEach,
 
 PointArrays PointArraysThatFit(std::size_t count, double bytesBesideEach, const MemoryMeasure& measure)
 {
-    Place place = PlaceOf(count, bytesBesideEach, MemoryLeft(measure));
+    Place place = PlaceOf(count, bytesBesideEach, measure);
     if (place != Place::Memory) {
         ValueArray::AwaitReleases();
-        place = PlaceOf(count, bytesBesideEach, MemoryLeft(measure));
+        place = PlaceOf(count, bytesBesideEach, measure);
     }
     PointArrays points;
     switch (place) {

@@ -17,6 +17,8 @@ using MemoryMeasure = std::function<std::optional<std::uint64_t>()>;
 // What measure says is left, or the system (AvailableMemory) when measure is empty; UINT64_MAX
 // when not known.
 std::uint64_t MemoryLeft(const MemoryMeasure& measure);
+// The same beside points mapped from a disk (AvailableMemoryBesideFiles when measure is empty).
+std::uint64_t MemoryLeftBesideFiles(const MemoryMeasure& measure);
 
 // What the program keeps free of the memory left for drawing, pictures and the error box.
 constexpr std::uint64_t kMemoryReserveBytes = std::uint64_t{32} << 20;

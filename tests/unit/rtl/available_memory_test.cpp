@@ -74,6 +74,23 @@ TEST(AvailableMemory, AllowsAGroupItsLimitLessItsUsage)
     EXPECT_EQ(InactiveFileOf(""), std::uint64_t{0});
 }
 
+// Beside points mapped from a disk, whose own pages are the group's file cache, active file cache
+// is the system's to take back too: a group full of them, just written, still holds an index.
+TEST(AvailableMemory, BesideFilesAllowsAGroupItsFileCacheActiveOrNot)
+{
+    EXPECT_EQ(GroupAllowanceBesideFilesOf("524288000\n", "600000000\n",
+                                          "anon 100\nactive_file 300000000\ninactive_file 200000000\n"),
+              std::uint64_t{424288000});
+    EXPECT_EQ(GroupAllowanceBesideFilesOf("524288000\n", "524288000\n",
+                                          "total_active_file 400000000\ntotal_inactive_file 100000000\n"),
+              std::uint64_t{500000000});
+    // Never more than the limit, whatever the stat says.
+    EXPECT_EQ(GroupAllowanceBesideFilesOf("524288000\n", "104857600\n", "active_file 900000000\n"),
+              std::uint64_t{524288000});
+    EXPECT_EQ(GroupAllowanceBesideFilesOf("max\n", "104857600\n", "active_file 5\n"), std::nullopt);
+    EXPECT_EQ(ActiveFileOf("active_file 5\ninactive_file 7\n"), std::uint64_t{5});
+}
+
 TEST(AvailableMemory, CountsWhatAnAddressSpaceLimitLeaves)
 {
     // In a child, so that the limit binds nothing else of the test run.
