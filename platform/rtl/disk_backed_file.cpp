@@ -152,35 +152,41 @@ std::vector<std::string> DiskFileDirectories()
     return directories;
 }
 
-bool SomeDiskHolds(std::uint64_t bytes)
+namespace {
+
+// Calls use with each open directory of DiskFileDirectories, in turn, whose disk Holds bytes,
+// until it returns true; whether it did.
+template <class Use>
+bool InADiskThatHolds(std::uint64_t bytes, Use&& use)
 {
     for (const std::string& path : DiskFileDirectories()) {
         const int directory = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (directory < 0)
             continue;
         const std::optional<FileSystemRoom> room = RoomOf(directory);
+        const bool used = room && Holds(*room, bytes) && use(directory);
         ::close(directory);
-        if (room && Holds(*room, bytes))
+        if (used)
             return true;
     }
     return false;
 }
 
+}  // namespace
+
+bool SomeDiskHolds(std::uint64_t bytes)
+{
+    return InADiskThatHolds(bytes, [](int) { return true; });
+}
+
 std::optional<DiskBackedFile> DiskBackedFile::Make(std::uint64_t bytes)
 {
-    for (const std::string& path : DiskFileDirectories()) {
-        const int directory = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (directory < 0)
-            continue;
-        const std::optional<FileSystemRoom> room = RoomOf(directory);
-        std::optional<DiskBackedFile> file;
-        if (room && Holds(*room, bytes))
-            file = MakeIn(directory, bytes);
-        ::close(directory);
-        if (file)
-            return file;
-    }
-    return std::nullopt;
+    std::optional<DiskBackedFile> file;
+    InADiskThatHolds(bytes, [&](int directory) {
+        file = MakeIn(directory, bytes);
+        return file.has_value();
+    });
+    return file;
 }
 
 std::optional<DiskBackedFile> DiskBackedFile::MakeIn(int directory, std::uint64_t bytes)
