@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -368,6 +369,19 @@ constexpr std::size_t kDiskArrayValues = (std::size_t{1} << 30) / sizeof(double)
 // What other writers of the same disk may change its free space by meanwhile.
 constexpr std::uint64_t kDiskNoise = std::uint64_t{256} << 20;
 
+// The disk's free space once it is back to at least free, or when the time given has passed: a
+// file system may free the blocks of a closed file in the background, after a sync has returned.
+std::uint64_t FreeBytesOnceBackTo(const DiskFolder& disk, std::uint64_t free, std::chrono::seconds time)
+{
+    const auto deadline = std::chrono::steady_clock::now() + time;
+    std::uint64_t now = disk.SettledFreeBytes();
+    while (now < free && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        now = disk.SettledFreeBytes();
+    }
+    return now;
+}
+
 // An array of 1 GiB on disk, held by a child process until it is killed.
 void HoldAnArrayOnDiskUntilKilled(int ready)
 {
@@ -397,7 +411,7 @@ TEST(ValueArray, AnArrayOnDiskGivesItsDiskSpaceBack)
     for (const Goes goes : {Goes::Freed, Goes::InTheBackground, Goes::ShrunkToNothing, Goes::ShrunkToAStep,
                             Goes::Killed}) {
         const auto name = static_cast<int>(goes);
-        const std::uint64_t before = disk.FreeBytes();
+        const std::uint64_t before = disk.SettledFreeBytes();
         ValueArray values;
         pid_t holder = -1;
         if (goes == Goes::Killed) {
@@ -415,7 +429,7 @@ TEST(ValueArray, AnArrayOnDiskGivesItsDiskSpaceBack)
             values = ValueArray::OnDisk(kDiskArrayValues);
             values[0] = 1;
         }
-        EXPECT_LT(disk.FreeBytes(), before - arrayBytes + kDiskNoise) << name;
+        EXPECT_LT(disk.SettledFreeBytes(), before - arrayBytes + kDiskNoise) << name;
         EXPECT_TRUE(disk.Empty()) << name;
         switch (goes) {
         case Goes::Freed:
@@ -437,7 +451,8 @@ TEST(ValueArray, AnArrayOnDiskGivesItsDiskSpaceBack)
             ::waitpid(holder, nullptr, 0);
             break;
         }
-        EXPECT_GT(disk.FreeBytes() + kDiskNoise, before) << name;
+        EXPECT_GE(FreeBytesOnceBackTo(disk, before - kDiskNoise, std::chrono::seconds(20)), before - kDiskNoise)
+            << name;
     }
 }
 
