@@ -90,15 +90,6 @@ const std::vector<HostileCase> kHostileCases = {
      },
      {{"s0.dat", Points({{1, 2}})}, {"s1.dat", {{}, "Cannot open file s1.dat."}}},
      {"&s0.dat", "s&1.dat"}},
-    // The first NUL ends the text: the gigabytes after it are never read.
-    {"SparseTenGigabytesOfNul",
-     [] {
-         MakeSparse("s1.dat", "3 4\n1 2\n");
-         MakeSparse("s2.dat", "");
-         ScratchDirectory::WriteFile("s3.dat", "5 6\n");
-     },
-     {{"s1.dat", Points({{3, 4}, {1, 2}})}, {"s2.dat", Points({})}, {"s3.dat", Points({{5, 6}})}},
-     {"&s1.dat", "s&2.dat", "s&3.dat"}},
     // A name's own "&" marks its accelerator, "&&" is a literal ampersand; boxes show the name.
     {"NamesWithAmpersands",
      [] {
@@ -151,6 +142,7 @@ protected:
 
 class HostileFiles : public ProgramTest, public ::testing::WithParamInterface<HostileCase> {};
 using UnreadableFiles = ProgramTest;
+using HugeSparseFiles = ProgramTest;
 
 // The expected state with the Diagram items as the opened menu shows them.
 WindowState WithOpenedCaptions(WindowState state, const std::vector<std::string>& captions)
@@ -190,6 +182,25 @@ TEST_P(HostileFiles, GiveTheirMessageOrTheirPoints)
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, HostileFiles, ::testing::ValuesIn(kHostileCases));
+
+// The first NUL ends the text: the gigabytes after it are never read. A file of 10 GiB may be given
+// the room its size allows on a disk, for a moment, so this case runs apart from the others.
+const HostileCase kSparseTenGigabytesOfNul = {
+    "SparseTenGigabytesOfNul",
+    [] {
+        MakeSparse("s1.dat", "3 4\n1 2\n");
+        MakeSparse("s2.dat", "");
+        ScratchDirectory::WriteFile("s3.dat", "5 6\n");
+    },
+    {{"s1.dat", Points({{3, 4}, {1, 2}})}, {"s2.dat", Points({})}, {"s3.dat", Points({{5, 6}})}},
+    {"&s1.dat", "s&2.dat", "s&3.dat"}};
+
+TEST_F(HugeSparseFiles, AreReadUpToTheirFirstNul)
+{
+    ScratchDirectory directory;
+    kSparseTenGigabytesOfNul.make();
+    LoadAndToggleEach(kSparseTenGigabytesOfNul);
+}
 
 // A file nobody may read, after one that anybody may.
 void MakeUnreadable()
