@@ -8,6 +8,7 @@
 #include "sysutils.h"
 
 #include "disk_folders.h"
+#include "mapping_flags.h"
 #include "scratch_directory.h"
 
 #include <algorithm>
@@ -350,14 +351,17 @@ TEST(LoadMemory, GivesARoomOnADiskForOnePassWhenTheMemoryLeftHoldsItsIndex)
     constexpr std::uint64_t kSize = 4'000'000;
     const std::size_t room = MostSeriesPoints(kSize);
     const std::uint64_t least = LeastMemoryOnDiskFor(room);
-    const std::uint64_t freeBefore = disk.FreeBytes();
     {
         PointArrays points;
         EXPECT_EQ(LoadMemory([least] { return std::optional<std::uint64_t>(least); }).RoomOnDiskForOnePass(kSize, points),
                   room);
         EXPECT_EQ(points.X.size(), room);
         EXPECT_EQ(points.Y.size(), room);
-        EXPECT_GE(freeBefore - disk.FreeBytes(), 2 * sizeof(double) * room) << "the room is not on the disk";
+        for (const ValueArray* values : {&points.X, &points.Y}) {
+            const std::string mapping = MappingOf(values->data());
+            EXPECT_NE(mapping.find(" rw-s "), std::string::npos) << "not a file's shared mapping: " << mapping;
+            EXPECT_NE(mapping.find(disk.Path() + "/"), std::string::npos) << "not on the disk: " << mapping;
+        }
     }
     PointArrays points;
     EXPECT_EQ(LoadMemory([least] { return std::optional<std::uint64_t>(least - 1); }).RoomOnDiskForOnePass(kSize, points),

@@ -289,26 +289,6 @@ TEST(ValueArrayDeathTest, AWritePastASmallArrayIsCaught)
 }
 #endif
 
-namespace {
-
-// The line of /proc/self/maps for the mapping that holds address; empty when none does.
-std::string MappingOf(const void* address)
-{
-    std::ifstream maps("/proc/self/maps");
-    const auto at = reinterpret_cast<std::uintptr_t>(address);
-    for (std::string line; std::getline(maps, line);) {
-        std::uintptr_t begin = 0;
-        std::uintptr_t end = 0;
-        char dash = 0;
-        std::istringstream(line) >> std::hex >> begin >> dash >> end;
-        if (begin <= at && at < end)
-            return line;
-    }
-    return {};
-}
-
-}  // namespace
-
 // An array on disk lives in a shared mapping of a file with no name in the folder on a disk,
 // reads 0 until written and then what was written, and keeps its values when truncated, shrunk,
 // trimmed or grown past its room, whatever its size against the 2 MiB steps it is mapped in.
