@@ -1,8 +1,17 @@
-"""Series data files of hundreds of MB, made quickly: one file written, linked under every name."""
+"""Series data files of hundreds of MB, made quickly: one file written, linked under every name.
+
+The big series, of LINES_PER_FILE points under each of BIG_SERIES_NAMES (about 2 GB to load), are
+written once for all the tests that load them and change them not: CTest has this file write them
+(big_series.py DIRECTORY) into the folder it names to the tests in SERIESPLOT_BIG_SERIES.
+"""
 
 import os
+import shutil
+import sys
+import tempfile
 
 LINES_PER_FILE = 8_000_000  # about 160 MB
+BIG_SERIES_NAMES = tuple(f"s{number:02}.dat" for number in range(1, 13))
 
 
 def write_big_series(directory, names, lines=LINES_PER_FILE):
@@ -32,3 +41,22 @@ def write_descending_series(path, millions):
     with open(path, "w") as out:
         for million in range(millions, 0, -1):
             out.write(lines.replace("#", str(million)))
+
+
+def big_series(test_class):
+    """The folder of the big series: SERIESPLOT_BIG_SERIES, or for a run of the test class by
+    itself a folder that it writes them into once, gone with the class."""
+    directory = os.environ.get("SERIESPLOT_BIG_SERIES")
+    if not directory:
+        written = tempfile.TemporaryDirectory(prefix="seriesplot-e2e-series-")
+        test_class.addClassCleanup(written.cleanup)
+        directory = written.name
+        write_big_series(directory, BIG_SERIES_NAMES)
+    return directory
+
+
+if __name__ == "__main__":
+    # big_series.py DIRECTORY: the big series written afresh into DIRECTORY.
+    shutil.rmtree(sys.argv[1], ignore_errors=True)
+    os.makedirs(sys.argv[1])
+    write_big_series(sys.argv[1], BIG_SERIES_NAMES)

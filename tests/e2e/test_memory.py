@@ -17,12 +17,13 @@ import unittest
 import accessibility
 import control_groups
 import harness
-from big_series import LINES_PER_FILE, write_big_series, write_descending_series, write_long_series
+from big_series import (BIG_SERIES_NAMES, LINES_PER_FILE, big_series, write_big_series, write_descending_series,
+                        write_long_series)
 from harness import wait_for
 from process_maps import mapped_from
 
 TITLE = "seriesplot"
-NAMES = tuple(f"s{number:02}.dat" for number in range(1, 11))
+NAMES = BIG_SERIES_NAMES[:10]
 POINT_BYTES = LINES_PER_FILE * len(NAMES) * 16
 MB = 1 << 20
 # Where the program could keep points on a disk, all in memory, where it keeps none.
@@ -30,11 +31,19 @@ NO_DISK = {"TMPDIR": "/dev/shm", "XDG_CACHE_HOME": "/dev/shm"}
 
 
 class MemoryLimit(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.series = big_series(cls)
+
     def setUp(self):
-        directory = tempfile.TemporaryDirectory(prefix="seriesplot-e2e-memory-")
+        # The big series linked under their names, into a folder beside them (a link does not
+        # cross file systems); a case that loads other files removes the links.
+        directory = tempfile.TemporaryDirectory(prefix="seriesplot-e2e-memory-",
+                                                dir=os.path.dirname(self.series))
         self.addCleanup(directory.cleanup)
         self.directory = directory.name
-        write_big_series(self.directory, NAMES)
+        for name in NAMES:
+            os.link(os.path.join(self.series, name), os.path.join(self.directory, name))
 
     def start(self, launcher=(), env=None):
         self.reader = accessibility.Reader()

@@ -6,43 +6,24 @@ lasts seconds on any machine and the dialog stays open long enough for the test 
 dialog is read through accessibility.
 """
 
-import os
-import shutil
-import sys
-import tempfile
 import time
 
 import accessibility
-from big_series import write_big_series
+from big_series import BIG_SERIES_NAMES, big_series
 from harness import wait_for
 from progress_window import PATIENCE, TITLE, ProgressWindow
 
-FILES = tuple(f"s{number:02}.dat" for number in range(1, 13))
+FILES = BIG_SERIES_NAMES
 # Seconds within which the program answers what a screen reader asks of its dialog during a load:
 # the bar's value, the label's text, and the Cancel button found among the dialog's nodes, a
 # question for each node on the way.
 ANSWER_TIME = 0.5
 
 
-def write_series(directory):
-    """The files of a long load, written afresh into directory."""
-    shutil.rmtree(directory, ignore_errors=True)
-    os.makedirs(directory)
-    write_big_series(directory, FILES)
-
-
 class LongLoad(ProgressWindow):
     @classmethod
     def setUpClass(cls):
-        # The files take seconds to write and no test changes them. CTest runs each test in a
-        # process of its own and writes them once for all (--write-series, named to the tests by
-        # SERIESPLOT_PROGRESS_SERIES); a run of the class by itself writes them once for itself.
-        cls.directory = os.environ.get("SERIESPLOT_PROGRESS_SERIES")
-        if not cls.directory:
-            directory = tempfile.TemporaryDirectory(prefix="seriesplot-e2e-progress-")
-            cls.addClassCleanup(directory.cleanup)
-            cls.directory = directory.name
-            write_big_series(cls.directory, FILES)
+        cls.directory = big_series(cls)
 
     def test_the_dialog_names_the_file_and_its_bar_rises_while_the_window_takes_no_clicks(self):
         self.start()
@@ -133,7 +114,4 @@ class LongLoad(ProgressWindow):
 
 
 if __name__ == "__main__":
-    if sys.argv[1:2] == ["--write-series"]:
-        write_series(sys.argv[2])
-    else:
-        accessibility.main()
+    accessibility.main()
