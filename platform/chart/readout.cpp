@@ -58,7 +58,8 @@ std::string PlainForm(const ShortestDigits& shortest)
         return shortest.digits + std::string(static_cast<std::size_t>(shortest.exponent), '0');
     const int point = length + shortest.exponent;
     if (point > 0)
-        return shortest.digits.substr(0, point) + FormatSettings.DecimalSeparator + shortest.digits.substr(point);
+        return shortest.digits.substr(0, static_cast<std::size_t>(point)) + FormatSettings.DecimalSeparator +
+               shortest.digits.substr(static_cast<std::size_t>(point));
     return std::string("0") + FormatSettings.DecimalSeparator + std::string(static_cast<std::size_t>(-point), '0') +
            shortest.digits;
 }

@@ -25,7 +25,7 @@ inline void WidenByValues(const double* values, std::size_t count, double& low, 
     double highs[4] = {high, high, high, high};
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4)
-        for (int k = 0; k < 4; ++k) {
+        for (std::size_t k = 0; k < 4; ++k) {
             const double v = values[i + k];
             lows[k] = v < lows[k] ? v : lows[k];
             highs[k] = v > highs[k] ? v : highs[k];
@@ -35,7 +35,7 @@ inline void WidenByValues(const double* values, std::size_t count, double& low, 
         lows[0] = v < lows[0] ? v : lows[0];
         highs[0] = v > highs[0] ? v : highs[0];
     }
-    for (int k = 0; k < 4; ++k) {
+    for (std::size_t k = 0; k < 4; ++k) {
         low = lows[k] < low ? lows[k] : low;
         high = highs[k] > high ? highs[k] : high;
     }

@@ -5,6 +5,8 @@
 // the text adds no empty line. The first NUL byte ends the text, cutting the line that holds it.
 // Nothing else is trimmed.
 
+#include <cstddef>
+
 inline constexpr char kLineFeed = '\n';
 inline constexpr char kCarriageReturn = '\r';
 inline constexpr char kEndOfText = '\0';
@@ -22,7 +24,7 @@ constexpr bool StartsLineAfter(char byte, char next)
 }
 
 // The bytes a break that starts at break_ takes, next being the byte after it: two for CR LF.
-constexpr int BreakLength(char break_, char next)
+constexpr std::size_t BreakLength(char break_, char next)
 {
     return break_ == kCarriageReturn && next == kLineFeed ? 2 : 1;
 }
