@@ -34,9 +34,14 @@ inline std::optional<FileSystemRoom> RoomAt(const std::string& path)
 class DiskFolder {
 public:
     DiskFolder()
-        : path_(std::string(DISK_FOLDERS_DIR) + "/disk-folder-" + std::to_string(::getpid()) + "-" +
-                std::to_string(made_++))
     {
+        // Appended piece by piece: GCC 12 takes a chain of + on short strings for a copy past
+        // their end (-Warray-bounds).
+        path_ = DISK_FOLDERS_DIR;
+        path_ += "/disk-folder-";
+        path_ += std::to_string(::getpid());
+        path_ += "-";
+        path_ += std::to_string(made_++);
         std::filesystem::create_directories(path_);
     }
     ~DiskFolder()
