@@ -57,9 +57,9 @@ public:
     // Whether the file system the folder is on keeps its files on a disk, as the program sees it.
     bool OnDisk() const { return RoomAt(path_).value_or(FileSystemRoom{}).diskBacked; }
     std::uint64_t FreeBytes() const { return RoomAt(path_).value_or(FileSystemRoom{}).freeBytes; }
-    // The free space once the file system has written out what it holds back: blocks of files
-    // just closed are free again only when their journal's transaction is committed (ext4 with
-    // discard, xfs, btrfs), which a sync of the file system does at once.
+    // The free space once the file system has been synced: some file systems count the blocks of
+    // a file just closed as free only once they have committed or finished freeing them (xfs and
+    // btrfs, in the background), which a sync hastens.
     std::uint64_t SettledFreeBytes() const
     {
         const int directory = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
