@@ -6,7 +6,7 @@
 // whole read and of its sort step (from its first call of the waiting function on), and as a
 // ratio to the read in memory of the same file.
 // Usage: sort_on_disk [directory on a disk, default the temporary folder] [points, default 2e7]
-#include "load_memory.h"
+#include "reader_comparison.h"
 #include "series_reader.h"
 
 #include <algorithm>
@@ -25,6 +25,10 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+// What runs of a sort on a disk take in memory for each point: its sort's scratch room and its
+// own pages.
+constexpr std::uint64_t kRunBytesPerPoint = 34;
+
 enum class Order { Ascending, Descending, Random };
 
 void WriteFile(const fs::path& path, long points, Order order)
@@ -41,38 +45,6 @@ void WriteFile(const fs::path& path, long points, Order order)
         }
     }
     out << text;
-}
-
-// The least memory figure under which runs of a sort on a disk take count points, each with its
-// sort's scratch room and its own pages: 34 bytes.
-std::uint64_t MemoryForRuns(std::uint64_t count)
-{
-    std::uint64_t low = 0;
-    std::uint64_t high = std::uint64_t{1} << 50;
-    while (low < high) {
-        const std::uint64_t middle = low + (high - low) / 2;
-        if (PointsThatFit(middle, 34) >= count)
-            high = middle;
-        else
-            low = middle + 1;
-    }
-    return low;
-}
-
-// The least memory figure under which count points on a disk keep their index in memory, and
-// nothing more: the shortest runs.
-std::uint64_t MemoryForIndexOnDisk(std::uint64_t count)
-{
-    std::uint64_t low = 0;
-    std::uint64_t high = std::uint64_t{1} << 50;
-    while (low < high) {
-        const std::uint64_t middle = low + (high - low) / 2;
-        if (PointsOnDiskThatFit(middle) >= count)
-            high = middle;
-        else
-            low = middle + 1;
-    }
-    return low;
 }
 
 struct Timing {
@@ -130,10 +102,11 @@ int main(int argc, char** argv)
         const Timing inMemory = Measure(name, std::nullopt, points, kReads);
         std::printf("%s:\n", label);
         Report("in memory", inMemory, inMemory);
+        const auto count = static_cast<std::uint64_t>(points);
         Report("on a disk, runs of a quarter of the points",
-               Measure(name, MemoryForRuns(static_cast<std::uint64_t>(points) / 4), points, kReads), inMemory);
+               Measure(name, LeastMemoryFor(count / 4, kRunBytesPerPoint), points, kReads), inMemory);
         Report("on a disk, the shortest runs (memory left for the index alone)",
-               Measure(name, MemoryForIndexOnDisk(static_cast<std::uint64_t>(points)), points, kReads), inMemory);
+               Measure(name, LeastMemoryOnDiskFor(count), points, kReads), inMemory);
     }
     fs::remove(name);
     return 0;
