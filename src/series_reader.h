@@ -40,9 +40,10 @@ struct SeriesFileRead {
     PointArrays points;
     // What stopped the read, as the line rule throws it (EFOpenError, EConvertError, EOverflow),
     // std::bad_alloc when the points would fit neither in the memory left nor on a disk, or on a
-    // disk with their index of extremes not in the memory left (known from the count of lines), or their sort neither in the memory left nor, in runs merged
-    // into a second pair of arrays, on a disk (and then with no points), EAbort when the
-    // waiting function cancelled; null when the whole file was read.
+    // disk with their index of extremes not in the memory left (known from the count of lines),
+    // or their sort neither in the memory left nor, in runs merged into a second pair of arrays,
+    // on a disk (and then with no points), EAbort when the waiting function cancelled; null when
+    // the whole file was read.
     std::exception_ptr failure;
 };
 

@@ -40,6 +40,7 @@ constexpr double kPageTableShare = 1.0 / 512;
 // take bytesBesideEach bytes of memory each besides wherever their values are (an index of them,
 // say): in memory when the values and that fit in what measure says is left, else on a
 // disk-backed file with no name (ValueArray::OnDisk, the file system chosen as for a load's
-// points) when the memory left holds what the points take besides (ItemsThatFitBesideADisk). Asked once more after the
-// memory on its way back to the system is back. Throws std::bad_alloc when neither holds them.
+// points) when the memory left holds what the points take besides (ItemsThatFitBesideADisk).
+// Asked once more after the memory on its way back to the system is back. Throws std::bad_alloc
+// when neither holds them.
 PointArrays PointArraysThatFit(std::size_t count, double bytesBesideEach, const MemoryMeasure& measure);

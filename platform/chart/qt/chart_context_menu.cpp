@@ -154,7 +154,8 @@ void ChartContextMenu::savePicture()
         return;
     chosen_ = file->options;
     const QByteArray bytes = ChartPicture(chart_, widget_, file->format, file->options);
-    ReplaceFile(QFile::encodeName(file->fileName).toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    ReplaceFile(QFile::encodeName(file->fileName).toStdString(),
+                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 void ChartContextMenu::showAll()

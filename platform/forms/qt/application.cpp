@@ -58,7 +58,8 @@ void TApplication::Initialize(int& argc, char** argv)
 {
     // As Qt's own command-line parser does, an answer ends the program here: before any display
     // is opened, so that it works in a terminal without one.
-    if (const auto answer = CommandLineAnswer({argv + (argc > 0 ? 1 : 0), static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)})) {
+    const auto arguments = static_cast<std::size_t>(argc > 0 ? argc - 1 : 0);
+    if (const auto answer = CommandLineAnswer({argv + (argc > 0 ? 1 : 0), arguments})) {
         const bool written = std::fputs(answer->c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
         std::exit(written ? EXIT_SUCCESS : EXIT_FAILURE);
     }
